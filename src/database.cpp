@@ -64,6 +64,8 @@ void Database::exec(const QString& sql) {
     }
 }
 
+int Database::changes() const { return sqlite3_changes(db_); }
+
 Statement Database::prepare(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();

@@ -39,6 +39,9 @@ public:
     void exec(const QString& sql);
     Statement prepare(const QString& sql);
 
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+
     sqlite3* handle() const { return db_; }
 
 private:

@@ -1,0 +1,30 @@
+// The entry point: creates the long-lived windows and the data module, then
+// runs the event loop.
+
+#include "error_box.h"
+#include "globals.h"
+#include "unit1.h"
+#include "unit6.h"
+#include "uniterge.h"
+#include "unitsezhi.h"
+
+int main(int argc, char** argv) {
+    kelvora::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvora"));
+    try {
+        using namespace kelvora;
+        // The same order as ever: main window, player, data module, dialog.
+        // The player and the dialog made here are never shown; the menu makes
+        // fresh ones.
+        Form1 = new TForm1;
+        DataModule6 = new TDataModule6(&app);
+        Formerge = new TFormerge(Form1);
+        Form8 = new TForm8(Form1);
+        Form1->show();
+        QApplication::exec();
+        delete Form1;
+    } catch (...) {
+        kelvora::ShowErrorBox(kelvora::MessageOf(std::current_exception()));
+    }
+    return 0;
+}
