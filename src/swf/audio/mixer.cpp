@@ -1,0 +1,191 @@
+#include "mixer.h"
+
+#include <algorithm>
+
+namespace swf::audio {
+
+bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info)
+{
+    if (info.syncStop) {
+        stopEvent(key);
+        return false;
+    }
+    if (info.syncNoMultiple && isEventPlaying(key))
+        return false;
+    if (!sound)
+        return false;
+    EventVoice v;
+    v.key = key;
+    const std::size_t frames = sound->frames();
+    v.begin = std::min<std::size_t>(info.inPoint.value_or(0), frames);
+    v.end = info.outPoint ? std::min<std::size_t>(*info.outPoint, frames) : frames;
+    // An out-point at or before the in-point leaves nothing to play; Flash
+    // starts no sound rather than playing the whole one.
+    if (v.end <= v.begin)
+        return false;
+    v.cursor = v.begin;
+    v.passesLeft = std::max<std::uint32_t>(1, info.loopCount);
+    v.sound = std::move(sound);
+    v.info = info;
+    if (events_.size() >= kMaxEventVoices)
+        events_.erase(events_.begin());
+    events_.push_back(std::move(v));
+    return true;
+}
+
+void Mixer::stopEvent(SoundKey key)
+{
+    std::erase_if(events_, [key](const EventVoice& v) { return v.key == key; });
+}
+
+bool Mixer::isEventPlaying(SoundKey key) const
+{
+    return std::any_of(events_.begin(), events_.end(), [key](const EventVoice& v) { return v.key == key; });
+}
+
+void Mixer::startStream(StreamKey key)
+{
+    streams_[key] = StreamVoice{};
+}
+
+void Mixer::feedStream(StreamKey key, std::span<const float> samples)
+{
+    auto it = streams_.find(key);
+    if (it == streams_.end() || it->second.ended)
+        return;
+    // Only whole stereo frames; a stray odd float would swap the channels.
+    const std::size_t n = samples.size() & ~std::size_t{1};
+    it->second.queue.insert(it->second.queue.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void Mixer::feedSilence(StreamKey key, std::size_t frames)
+{
+    auto it = streams_.find(key);
+    if (it == streams_.end() || it->second.ended)
+        return;
+    it->second.queue.insert(it->second.queue.end(), frames * 2, 0.0f);
+}
+
+void Mixer::endStream(StreamKey key)
+{
+    auto it = streams_.find(key);
+    if (it != streams_.end())
+        it->second.ended = true;
+}
+
+void Mixer::stopStream(StreamKey key)
+{
+    streams_.erase(key);
+}
+
+bool Mixer::isStreamActive(StreamKey key) const
+{
+    return streams_.count(key) != 0;
+}
+
+std::optional<std::int64_t> Mixer::streamPosition(StreamKey key) const
+{
+    auto it = streams_.find(key);
+    if (it == streams_.end())
+        return std::nullopt;
+    return it->second.position;
+}
+
+std::size_t Mixer::streamQueued(StreamKey key) const
+{
+    auto it = streams_.find(key);
+    return it == streams_.end() ? 0 : it->second.queue.size() / 2;
+}
+
+std::int64_t Mixer::streamStarvedFrames(StreamKey key) const
+{
+    auto it = streams_.find(key);
+    return it == streams_.end() ? 0 : it->second.starved;
+}
+
+std::vector<StreamKey> Mixer::streamKeys() const
+{
+    std::vector<StreamKey> keys;
+    keys.reserve(streams_.size());
+    for (const auto& [key, voice] : streams_)
+        keys.push_back(key);
+    return keys;
+}
+
+void Mixer::stopAllSounds()
+{
+    events_.clear();
+    streams_.clear();
+}
+
+void Mixer::setVolume(int volume)
+{
+    volume_ = std::clamp(volume, 0, 100);
+}
+
+bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames)
+{
+    const float* src = v.sound->samples.data();
+    const bool enveloped = !v.info.envelope.empty();
+    std::size_t done = 0;
+    while (done < frames) {
+        if (v.cursor >= v.end) {
+            if (--v.passesLeft == 0)
+                return false;
+            v.cursor = v.begin;
+        }
+        const std::size_t n = std::min(frames - done, v.end - v.cursor);
+        const float* s = src + v.cursor * 2;
+        float* o = out + done * 2;
+        if (!enveloped) {
+            for (std::size_t i = 0; i < n * 2; ++i)
+                o[i] += s[i];
+        } else {
+            // Envelope positions count from the sound's first sample and run
+            // on across loops, as the authoring tool draws them over the
+            // repeated waveform.
+            for (std::size_t i = 0; i < n; ++i) {
+                const StereoGain g = envelopeGain(v.info.envelope, v.begin + v.elapsed + i);
+                o[2 * i] += s[2 * i] * g.left;
+                o[2 * i + 1] += s[2 * i + 1] * g.right;
+            }
+        }
+        v.cursor += n;
+        v.elapsed += n;
+        done += n;
+    }
+    if (v.cursor >= v.end && v.passesLeft == 1)
+        return false;
+    return true;
+}
+
+void Mixer::mixStream(StreamVoice& v, float* out, std::size_t frames)
+{
+    const std::size_t have = std::min(frames, v.queue.size() / 2);
+    auto it = v.queue.begin();
+    for (std::size_t i = 0; i < have * 2; ++i, ++it)
+        out[i] += *it;
+    v.queue.erase(v.queue.begin(), it);
+    v.position += static_cast<std::int64_t>(have);
+    if (have < frames && !v.ended)
+        v.starved += static_cast<std::int64_t>(frames - have);
+}
+
+void Mixer::mix(float* out, std::size_t frames)
+{
+    std::fill(out, out + frames * 2, 0.0f);
+    std::erase_if(events_, [&](EventVoice& v) { return !mixEvent(v, out, frames); });
+    for (auto it = streams_.begin(); it != streams_.end();) {
+        mixStream(it->second, out, frames);
+        if (it->second.ended && it->second.queue.empty())
+            it = streams_.erase(it);
+        else
+            ++it;
+    }
+    const float gain = static_cast<float>(volume_) / 100.0f;
+    for (std::size_t i = 0; i < frames * 2; ++i)
+        out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
+    framesMixed_ += static_cast<std::int64_t>(frames);
+}
+
+}  // namespace swf::audio

@@ -1,0 +1,103 @@
+#pragma once
+// The pure mixer: no device, no clock, no threads. It sums every playing
+// voice into 44.1 kHz interleaved stereo float, one call per block of output
+// frames, and saturates the sum so that loud passages clip instead of
+// wrapping round. Not thread-safe: SoundEngine guards it.
+//
+// Event voices play a decoded SoundBuffer under a SoundInfo. Stream voices
+// play whatever is pushed into them, block by block, and count the frames
+// they have played: that count is the stream's clock.
+
+#include "sound_format.h"
+#include "sound_info.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace swf::audio {
+
+// Identifies what an event voice plays (the DefineSound character, or any
+// other key the caller chooses): SyncStop and SyncNoMultiple act per key.
+using SoundKey = std::uint32_t;
+// Identifies a stream voice: one per timeline instance that streams sound.
+using StreamKey = std::uint64_t;
+
+class Mixer {
+public:
+    // Flash kept a fixed number of channels; past this the oldest event voice
+    // gives way so that a runaway script cannot grow the mix without bound.
+    static constexpr std::size_t kMaxEventVoices = 64;
+
+    // Starts an event sound. SyncStop stops every voice of the key instead;
+    // SyncNoMultiple refuses while the key plays. True when a voice started.
+    bool startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info);
+    void stopEvent(SoundKey key);
+    bool isEventPlaying(SoundKey key) const;
+    std::size_t eventVoiceCount() const { return events_.size(); }
+
+    // (Re)starts a stream voice with an empty queue and its clock at zero.
+    void startStream(StreamKey key);
+    // Queues decoded frames (interleaved stereo) at the end of the stream.
+    void feedStream(StreamKey key, std::span<const float> samples);
+    // Inserts silence, for frames of a stream that carry no block.
+    void feedSilence(StreamKey key, std::size_t frames);
+    // No more data will come: the voice ends when its queue runs dry.
+    void endStream(StreamKey key);
+    void stopStream(StreamKey key);
+    bool isStreamActive(StreamKey key) const;
+    // Frames of the stream mixed so far (its clock), if the voice exists.
+    std::optional<std::int64_t> streamPosition(StreamKey key) const;
+    std::size_t streamQueued(StreamKey key) const;
+    // Frames the stream was starved for (queue empty before its end).
+    std::int64_t streamStarvedFrames(StreamKey key) const;
+    std::size_t streamVoiceCount() const { return streams_.size(); }
+    std::vector<StreamKey> streamKeys() const;
+
+    // The StopSounds action: every event and stream voice stops.
+    void stopAllSounds();
+
+    // Master volume 0..100 (clamped), applied before saturation.
+    void setVolume(int volume);
+    int volume() const { return volume_; }
+
+    // Writes (not adds) frames of mixed output into out (2 * frames floats).
+    void mix(float* out, std::size_t frames);
+
+    // Total frames mixed since construction.
+    std::int64_t framesMixed() const { return framesMixed_; }
+
+private:
+    struct EventVoice {
+        SoundKey key = 0;
+        std::shared_ptr<const SoundBuffer> sound;
+        SoundInfo info;
+        std::size_t begin = 0;     // in-point, in frames of the buffer
+        std::size_t end = 0;       // out-point (exclusive)
+        std::size_t cursor = 0;    // next frame to play
+        std::uint32_t passesLeft = 1;
+        std::uint64_t elapsed = 0; // frames played, for the envelope
+    };
+    struct StreamVoice {
+        std::deque<float> queue;  // interleaved stereo
+        bool ended = false;
+        std::int64_t position = 0;
+        std::int64_t starved = 0;
+    };
+
+    // Adds the voice's next frames to out; false when it has finished.
+    static bool mixEvent(EventVoice& voice, float* out, std::size_t frames);
+    static void mixStream(StreamVoice& voice, float* out, std::size_t frames);
+
+    std::vector<EventVoice> events_;
+    std::unordered_map<StreamKey, StreamVoice> streams_;
+    int volume_ = 100;
+    std::int64_t framesMixed_ = 0;
+};
+
+}  // namespace swf::audio

@@ -1,0 +1,56 @@
+#pragma once
+// Output to the default audio device through Qt Multimedia's QAudioSink, in
+// pull mode on a thread of its own so a busy GUI thread cannot starve it.
+// The device asks for data; the sink renders exactly that much from its
+// source, so the only underruns are a thread that was not scheduled in time.
+
+#include "audio_sink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QThread;
+
+namespace swf::audio {
+
+class QtAudioSink : public AudioSink {
+public:
+    // bufferMs: the device buffer. Small enough to keep button sounds snappy,
+    // large enough to ride out a busy moment on a loaded two-core machine.
+    explicit QtAudioSink(int bufferMs = 80);
+    ~QtAudioSink() override;
+
+    // True when Qt reports a default output device. Needs a QCoreApplication.
+    static bool deviceAvailable();
+
+    // Opens the default device (float if it takes float, else 16-bit) and
+    // starts pulling. False, with the sink unusable, when the device refuses.
+    bool start(AudioSource* source) override;
+    void stop() override;
+    std::int64_t framesPlayed() const override;
+    std::int64_t framesRendered() const override { return state_->rendered.load(); }
+    std::int64_t underruns() const override { return state_->underruns.load(); }
+    bool isDevice() const override { return true; }
+
+    // Device buffer in frames once started (0 before).
+    std::int64_t bufferFrames() const { return state_->bufferFrames.load(); }
+
+    struct State {
+        std::atomic<std::int64_t> rendered{0};
+        std::atomic<std::int64_t> underruns{0};
+        std::atomic<std::int64_t> processedUs{0};  // device clock at the last pull
+        std::atomic<std::int64_t> stampUs{0};      // steady clock of that reading
+        std::atomic<std::int64_t> bufferFrames{0};
+        std::atomic<bool> running{false};
+    };
+
+private:
+    class Worker;
+    int bufferMs_;
+    std::shared_ptr<State> state_;
+    QThread* thread_ = nullptr;
+    Worker* worker_ = nullptr;
+};
+
+}  // namespace swf::audio

@@ -1,0 +1,241 @@
+#include "sound_engine.h"
+
+#include "event_sound.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace swf::audio {
+
+namespace {
+// Streams are decoded this far ahead of the mixer (about 0.2 s): enough for
+// any device pull, little enough that a goto drops little work.
+constexpr std::size_t kStreamLead = 8192;
+}  // namespace
+
+SoundEngine::SoundEngine() = default;
+
+SoundEngine::~SoundEngine()
+{
+    if (sink_)
+        sink_->stop();
+}
+
+bool SoundEngine::setSink(std::unique_ptr<AudioSink> sink)
+{
+    if (sink_)
+        sink_->stop();
+    sink_.reset();
+    if (!sink)
+        return true;
+    {
+        std::lock_guard lock(mutex_);
+        mixedAtSinkStart_ = mixer_.framesMixed();
+    }
+    if (!sink->start(this))
+        return false;
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+    return true;
+}
+
+void SoundEngine::log(const std::string& message)
+{
+    if (log_)
+        log_(message);
+}
+
+void SoundEngine::defineSound(SoundKey id, const SoundFormat& format, std::span<const std::uint8_t> data)
+{
+    Defined d;
+    d.format = format;
+    d.data.assign(data.begin(), data.end());
+    std::lock_guard lock(mutex_);
+    sounds_[id] = std::move(d);
+}
+
+std::shared_ptr<const SoundBuffer> SoundEngine::decoded(SoundKey id)
+{
+    SoundFormat format;
+    std::vector<std::uint8_t> data;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = sounds_.find(id);
+        if (it == sounds_.end() || it->second.failed)
+            return nullptr;
+        if (it->second.sound)
+            return it->second.sound;
+        format = it->second.format;
+        data = it->second.data;
+    }
+    // Decode outside the lock: a long sound must not stall the audio thread.
+    DecodedSound result = decodeEventSound(format, data);
+    if (result.error)
+        log("sound " + std::to_string(id) + ": " + result.error->message);
+    std::lock_guard lock(mutex_);
+    auto it = sounds_.find(id);
+    if (it == sounds_.end())
+        return nullptr;
+    if (result.sound->frames() == 0) {
+        it->second.failed = true;
+        return nullptr;
+    }
+    it->second.sound = result.sound;
+    it->second.data.clear();
+    it->second.data.shrink_to_fit();
+    return result.sound;
+}
+
+void SoundEngine::preload(SoundKey id)
+{
+    decoded(id);
+}
+
+bool SoundEngine::startSound(SoundKey id, const SoundInfo& info)
+{
+    if (info.syncStop) {
+        stopSound(id);
+        return false;
+    }
+    auto sound = decoded(id);
+    if (!sound)
+        return false;
+    std::lock_guard lock(mutex_);
+    return mixer_.startEvent(id, std::move(sound), info);
+}
+
+void SoundEngine::stopSound(SoundKey id)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.stopEvent(id);
+}
+
+bool SoundEngine::isSoundPlaying(SoundKey id) const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_.isEventPlaying(id);
+}
+
+void SoundEngine::startStream(StreamKey key, std::shared_ptr<const StreamTrack> track, double frameRate,
+                              std::uint32_t frame)
+{
+    if (!track)
+        return;
+    auto feeder = std::make_unique<StreamFeeder>(std::move(track), frameRate, frame);
+    std::lock_guard lock(mutex_);
+    if (feeder->error())
+        log("stream: " + feeder->error()->message);
+    if (feeder->exhausted()) {
+        mixer_.stopStream(key);
+        streams_.erase(key);
+        return;
+    }
+    mixer_.startStream(key);
+    // Decode the first stretch here rather than on the audio thread.
+    feeder->topUp(mixer_, key, kStreamLead);
+    streams_[key] = Stream{std::move(feeder), false};
+}
+
+void SoundEngine::stopStream(StreamKey key)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.stopStream(key);
+    streams_.erase(key);
+}
+
+bool SoundEngine::isStreamPlaying(StreamKey key) const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_.isStreamActive(key);
+}
+
+std::optional<double> SoundEngine::streamFrame(StreamKey key) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = streams_.find(key);
+    const auto pos = mixer_.streamPosition(key);
+    if (it == streams_.end() || !pos)
+        return std::nullopt;
+    std::int64_t heard = *pos;
+    if (sink_)
+        heard -= std::max<std::int64_t>(0, mixer_.framesMixed() - mixedAtSinkStart_ - sink_->framesPlayed());
+    heard = std::max<std::int64_t>(heard, 0);
+    const StreamFeeder& f = *it->second.feeder;
+    return f.startFrame() + static_cast<double>(heard) / f.framesPerTimelineFrame();
+}
+
+void SoundEngine::stopAllSounds()
+{
+    std::lock_guard lock(mutex_);
+    mixer_.stopAllSounds();
+    streams_.clear();
+}
+
+void SoundEngine::reset()
+{
+    std::lock_guard lock(mutex_);
+    mixer_.stopAllSounds();
+    streams_.clear();
+    sounds_.clear();
+}
+
+void SoundEngine::setVolume(int volume)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.setVolume(volume);
+}
+
+int SoundEngine::volume() const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_.volume();
+}
+
+void SoundEngine::topUpStreams(std::size_t frames)
+{
+    for (auto it = streams_.begin(); it != streams_.end();) {
+        if (!mixer_.isStreamActive(it->first)) {
+            it = streams_.erase(it);
+            continue;
+        }
+        it->second.feeder->topUp(mixer_, it->first, std::max(frames, kStreamLead));
+        ++it;
+    }
+}
+
+void SoundEngine::render(float* out, std::size_t frames)
+{
+    std::lock_guard lock(mutex_);
+    topUpStreams(frames);
+    mixer_.mix(out, frames);
+}
+
+float SoundEngine::mixFrames(float* out, std::size_t frames)
+{
+    render(out, frames);
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < frames * 2; ++i)
+        peak = std::max(peak, std::fabs(out[i]));
+    return peak;
+}
+
+std::int64_t SoundEngine::latencyFrames() const
+{
+    std::lock_guard lock(mutex_);
+    if (!sink_)
+        return 0;
+    return std::max<std::int64_t>(0, mixer_.framesMixed() - mixedAtSinkStart_ - sink_->framesPlayed());
+}
+
+std::int64_t SoundEngine::underruns() const
+{
+    return sink_ ? sink_->underruns() : 0;
+}
+
+std::size_t SoundEngine::voiceCount() const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_.eventVoiceCount() + mixer_.streamVoiceCount();
+}
+
+}  // namespace swf::audio
