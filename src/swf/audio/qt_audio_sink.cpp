@@ -24,6 +24,8 @@ std::int64_t steadyMicros()
         .count();
 }
 
+constexpr qint64 kMaxPull = 1024;  // frames, about 23 ms
+
 // The QIODevice the audio sink pulls from: renders on demand.
 class PullDevice : public QIODevice {
 public:
@@ -39,7 +41,9 @@ protected:
     qint64 readData(char* data, qint64 maxlen) override
     {
         const int bytesPerFrame = int16_ ? 4 : 8;
-        const auto frames = static_cast<std::size_t>(maxlen / bytesPerFrame);
+        // Small pulls: the mix then follows volume changes and stops within
+        // a pull, and the device clock is sampled often.
+        const auto frames = static_cast<std::size_t>(std::min<qint64>(maxlen / bytesPerFrame, kMaxPull));
         if (frames == 0)
             return 0;
         if (int16_) {

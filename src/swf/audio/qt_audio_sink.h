@@ -16,9 +16,11 @@ namespace swf::audio {
 
 class QtAudioSink : public AudioSink {
 public:
-    // bufferMs: the device buffer. Small enough to keep button sounds snappy,
-    // large enough to ride out a busy moment on a loaded two-core machine.
-    explicit QtAudioSink(int bufferMs = 80);
+    // bufferMs: the device buffer asked for (PulseAudio grants about 60% of
+    // it). Below about 160 ms, Qt 6.4's PulseAudio stream sits silent for
+    // some two seconds before it starts; 200 ms gives ~120 ms of latency,
+    // which the audio clock accounts for, and rides out a loaded machine.
+    explicit QtAudioSink(int bufferMs = 200);
     ~QtAudioSink() override;
 
     // True when Qt reports a default output device. Needs a QCoreApplication.
