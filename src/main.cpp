@@ -3,6 +3,7 @@
 
 #include "error_box.h"
 #include "globals.h"
+#include "quit_on_signals.h"
 #include "unit1.h"
 #include "unit6.h"
 #include "uniterge.h"
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
         DataModule6 = new TDataModule6(&app);
         Formerge = new TFormerge(Form1);
         Form8 = new TForm8(Form1);
+        // SIGINT, SIGTERM and SIGHUP end the program the orderly way, through
+        // the main window's shutdown sequence.
+        platform::installQuitOnSignals([] {
+            if (Form1) Form1->close();
+        });
         Form1->show();
         QApplication::exec();
         delete Form1;
