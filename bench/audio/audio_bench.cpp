@@ -1,0 +1,194 @@
+// Sound path benchmarks.
+//
+// StreamCpu: decoding and mixing one stream, as CPU time per second of
+//   sound ("core_pct": percent of one core; the budget is 1%).
+// EventVoices: the mixer's cost with N event voices, per second of sound.
+// AvDrift: a song-length stream played in real time through the default
+//   device (the null sink when there is none) with two busy loops loading
+//   the machine, and a timeline that follows the stream's clock the way the
+//   player does. drift = how late each frame appears after its sound is heard;
+//   p99 budget 45 ms, and no underruns.
+
+#include "audio/null_sink.h"
+#include "audio/qt_audio_sink.h"
+#include "audio/sound_engine.h"
+#include "audio_fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+using namespace swf::audio;
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// A song-like tone sequence: eight notes a second, a little harmony.
+std::vector<float> song(int rate, double seconds)
+{
+    std::vector<double> notes;
+    const double scale[] = {261.6, 293.7, 329.6, 349.2, 392.0, 440.0, 493.9, 523.3};
+    for (int i = 0; i < static_cast<int>(seconds * 8); ++i)
+        notes.push_back(scale[(i * 5) % 8]);
+    auto tone = testing::melody(notes, rate, static_cast<std::size_t>(rate / 8), 0.4f);
+    const auto bass = testing::sine(110, rate, tone.size(), 0.2f);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] += bass[i];
+    return tone;
+}
+
+enum class Kind { Mp3_44k, Mp3_22k, Pcm_22k };
+
+std::shared_ptr<StreamTrack> track(Kind kind, double seconds, double fps)
+{
+    switch (kind) {
+    case Kind::Mp3_44k:
+        return testing::mp3Stream(song(44100, seconds), 44100, fps);
+    case Kind::Mp3_22k:
+        return testing::mp3Stream(song(22050, seconds), 22050, fps);
+    case Kind::Pcm_22k:
+        return testing::pcmStream(song(22050, seconds), 22050, fps);
+    }
+    return nullptr;
+}
+
+void StreamCpu(benchmark::State& state)
+{
+    const auto kind = static_cast<Kind>(state.range(0));
+    const double seconds = 10;
+    auto t = track(kind, seconds, 12);
+    std::vector<float> out(2 * 1024);
+    double cpu = 0, audio = 0;
+    for (auto _ : state) {
+        SoundEngine engine;
+        const double c0 = threadCpuSeconds();
+        engine.startStream(1, t, 12, 0);
+        std::size_t frames = 0;
+        while (engine.isStreamPlaying(1)) {
+            engine.mixFrames(out.data(), 1024);
+            frames += 1024;
+        }
+        cpu += threadCpuSeconds() - c0;
+        audio += static_cast<double>(frames) / 44100.0;
+    }
+    state.counters["core_pct"] = 100.0 * cpu / audio;
+}
+BENCHMARK(StreamCpu)->Arg(static_cast<int>(Kind::Mp3_44k))->Arg(static_cast<int>(Kind::Mp3_22k))
+    ->Arg(static_cast<int>(Kind::Pcm_22k))->ArgName("kind(0=mp3_44k,1=mp3_22k,2=pcm_22k)")
+    ->Unit(benchmark::kMillisecond);
+
+void EventVoices(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    auto sound = std::make_shared<SoundBuffer>();
+    const auto tone = testing::sine(440, 44100, 44100 * 2);
+    for (float v : tone) {
+        sound->samples.push_back(v);
+        sound->samples.push_back(v);
+    }
+    SoundInfo looped;
+    looped.loopCount = 1000;
+    SoundInfo enveloped = looped;
+    enveloped.envelope = {{0, 0, 32768}, {44100, 32768, 0}};
+    std::vector<float> out(2 * 1024);
+    double cpu = 0, audio = 0;
+    for (auto _ : state) {
+        Mixer m;
+        for (int i = 0; i < voices; ++i)
+            m.startEvent(static_cast<SoundKey>(i), sound, i % 2 ? enveloped : looped);
+        const double c0 = threadCpuSeconds();
+        for (int k = 0; k < 43; ++k)  // one second
+            m.mix(out.data(), 1024);
+        cpu += threadCpuSeconds() - c0;
+        audio += 43 * 1024 / 44100.0;
+    }
+    state.counters["core_pct"] = 100.0 * cpu / audio;
+}
+BENCHMARK(EventVoices)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+void AvDrift(benchmark::State& state)
+{
+    const double fps = 12;
+    const char* env = std::getenv("KELVORA_BENCH_SONG_SECONDS");
+    const double seconds = env ? std::max(3.0, std::atof(env)) : 60.0;
+    auto t = track(Kind::Mp3_22k, seconds, fps);
+    for (auto _ : state) {
+        SoundEngine engine;
+        const bool device = QtAudioSink::deviceAvailable();
+        std::unique_ptr<AudioSink> sink;
+        if (device)
+            sink = std::make_unique<QtAudioSink>();
+        else
+            sink = std::make_unique<NullSink>();
+        if (!engine.setSink(std::move(sink))) {
+            state.SkipWithError("the audio sink did not start");
+            return;
+        }
+        std::atomic<bool> busy{true};
+        std::vector<std::thread> load;
+        for (int i = 0; i < 2; ++i)
+            load.emplace_back([&] {
+                volatile double x = 1;
+                while (busy.load(std::memory_order_relaxed))
+                    x = std::sqrt(x + 1.0);
+            });
+        engine.startStream(1, t, fps, 0);
+        // The timeline: wakes every 5 ms and shows the frame the sound has
+        // reached, dropping frames it is late for and waiting when early.
+        std::vector<double> drift;
+        int shown = 0, dropped = 0;
+        while (engine.isStreamPlaying(1)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto heard = engine.streamFrame(1);
+            if (!heard)
+                break;
+            const int due = static_cast<int>(std::floor(*heard));
+            if (due > shown) {
+                dropped += due - shown - 1;
+                shown = due;
+                drift.push_back((*heard - shown) * 1000.0 / fps);
+            }
+        }
+        busy = false;
+        for (auto& th : load)
+            th.join();
+        std::sort(drift.begin(), drift.end());
+        auto pct = [&](double p) {
+            return drift.empty() ? 0.0 : drift[std::min(drift.size() - 1, static_cast<std::size_t>(p * drift.size()))];
+        };
+        state.counters["device"] = device ? 1 : 0;
+        state.counters["drift_p50_ms"] = pct(0.50);
+        state.counters["drift_p99_ms"] = pct(0.99);
+        state.counters["drift_max_ms"] = drift.empty() ? 0 : drift.back();
+        state.counters["frames"] = static_cast<double>(drift.size());
+        state.counters["dropped"] = dropped;
+        state.counters["underruns"] = static_cast<double>(engine.underruns());
+        engine.setSink(nullptr);
+    }
+}
+BENCHMARK(AvDrift)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
