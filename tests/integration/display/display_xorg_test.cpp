@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -149,7 +150,7 @@ struct ProbeCase {
 class ProbeTable : public XorgTest, public ::testing::WithParamInterface<ProbeCase> {
 protected:
     void startProbe() {
-        data0_ = testdb::makeDatabase(dir_.path(), {}, 1);
+        if (data0_.isEmpty()) data0_ = testdb::makeDatabase(dir_.path(), {}, 1);
         launch(QStringLiteral(DISPLAY_GUARD_PROBE),
                {data0_, QStringLiteral(DISPLAY_WATCHDOG)});
         const bool recorded = waitFor(
@@ -186,6 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"At1024x600", "1024x600_60", {1024, 600, 60}, {1024, 600, 60}},
         ProbeCase{"At1366x768", "1366x768_60", {1366, 768, 60}, {1366, 768, 60}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C in a terminal and a closed terminal are orderly quits as well.
+class ProbeSignals : public ProbeTable {};
+
+TEST_F(ProbeSignals, InterruptAndHangUpRestoreLikeTerminate) {
+    for (const int sig : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGHUP");
+        ASSERT_NO_FATAL_FAILURE(startOn("1280x1024_60", {1280, 1024, 60}));
+        ASSERT_NO_FATAL_FAILURE(startProbe());
+        ASSERT_EQ(text(g_xorg->mode()), text(DisplayMode{1024, 768, 60}));
+        ::kill(static_cast<pid_t>(process_.processId()), sig);
+        ASSERT_TRUE(process_.waitForFinished(15000));
+        EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(text(g_xorg->mode()), "1280x1024@60");
+        EXPECT_FALSE(programStderr().contains(kWatchdogSays)) << programStderr().toStdString();
+    }
+}
 
 using ProbeKilled = ProbeTable;
 
