@@ -9,9 +9,9 @@
 //   player does. drift = how late each frame appears after its sound is heard;
 //   p99 budget 45 ms, and no underruns.
 
-#include "audio/null_sink.h"
-#include "audio/qt_audio_sink.h"
-#include "audio/sound_engine.h"
+#include "swf/audio/null_sink.h"
+#include "swf/audio/qt_audio_sink.h"
+#include "swf/audio/sound_engine.h"
 #include "audio_fixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -35,6 +35,10 @@ AVCodecID codecFor(const SoundFormat& f, bool* ok)
     case Codec::Nellymoser8k:
     case Codec::Nellymoser:
         return AV_CODEC_ID_NELLYMOSER;
+    case Codec::G711ALaw:
+        return AV_CODEC_ID_PCM_ALAW;
+    case Codec::G711MuLaw:
+        return AV_CODEC_ID_PCM_MULAW;
     case Codec::Speex:
         break;
     }
@@ -92,8 +96,8 @@ bool Decoder::open(DecodeError* error)
     if (!ctx_ || !packet_ || !frame_)
         return fail(DecodeError::Kind::CodecOpen, "out of memory opening the decoder");
     // MP3 frames carry their own rate and mode; the other codecs need both
-    // from the SWF header. Nellymoser is mono by definition.
-    const bool nelly = id == AV_CODEC_ID_NELLYMOSER;
+    // from the SWF header. Nellymoser and G.711 are mono by definition.
+    const bool nelly = id == AV_CODEC_ID_NELLYMOSER || id == AV_CODEC_ID_PCM_ALAW || id == AV_CODEC_ID_PCM_MULAW;
     const int channels = (format_.stereo && !nelly) ? 2 : 1;
     av_channel_layout_default(&ctx_->ch_layout, channels);
     ctx_->sample_rate = sourceRate(format_);

@@ -43,6 +43,14 @@ bool Mixer::isEventPlaying(SoundKey key) const
     return std::any_of(events_.begin(), events_.end(), [key](const EventVoice& v) { return v.key == key; });
 }
 
+std::optional<std::size_t> Mixer::eventPosition(SoundKey key) const
+{
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+        if (it->key == key)
+            return it->cursor;
+    return std::nullopt;
+}
+
 void Mixer::startStream(StreamKey key)
 {
     streams_[key] = StreamVoice{};

@@ -39,6 +39,9 @@ public:
     bool startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info);
     void stopEvent(SoundKey key);
     bool isEventPlaying(SoundKey key) const;
+    // Frame of the sound the newest voice of the key plays next (within the
+    // current loop), for the script Sound object's position.
+    std::optional<std::size_t> eventPosition(SoundKey key) const;
     std::size_t eventVoiceCount() const { return events_.size(); }
 
     // (Re)starts a stream voice with an empty queue and its clock at zero.

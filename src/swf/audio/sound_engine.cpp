@@ -86,6 +86,29 @@ std::shared_ptr<const SoundBuffer> SoundEngine::decoded(SoundKey id)
     return result.sound;
 }
 
+bool SoundEngine::isDefined(SoundKey id) const
+{
+    std::lock_guard lock(mutex_);
+    return sounds_.count(id) != 0;
+}
+
+std::optional<double> SoundEngine::soundDurationMs(SoundKey id)
+{
+    auto sound = decoded(id);
+    if (!sound)
+        return std::nullopt;
+    return static_cast<double>(sound->frames()) * 1000.0 / kOutputRate;
+}
+
+std::optional<double> SoundEngine::soundPositionMs(SoundKey id) const
+{
+    std::lock_guard lock(mutex_);
+    const auto pos = mixer_.eventPosition(id);
+    if (!pos)
+        return std::nullopt;
+    return static_cast<double>(*pos) * 1000.0 / kOutputRate;
+}
+
 void SoundEngine::preload(SoundKey id)
 {
     decoded(id);

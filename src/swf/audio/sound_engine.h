@@ -52,6 +52,11 @@ public:
     void preload(SoundKey id);
     // The decoded sound, or null when unknown or undecodable.
     std::shared_ptr<const SoundBuffer> decoded(SoundKey id);
+    bool isDefined(SoundKey id) const;
+    // For the script Sound object: the sound's length, and how far the newest
+    // voice playing it has got, both in milliseconds.
+    std::optional<double> soundDurationMs(SoundKey id);
+    std::optional<double> soundPositionMs(SoundKey id) const;
 
     // Starts (or restarts) the stream of a timeline at a frame: the block of
     // that frame or the next one. frameRate is the movie's, in frames/s.

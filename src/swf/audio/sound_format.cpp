@@ -8,7 +8,9 @@ int sourceRate(const SoundFormat& format)
     case Codec::Nellymoser16k:
         return 16000;
     case Codec::Nellymoser8k:
-        return 8000;
+    case Codec::G711ALaw:
+    case Codec::G711MuLaw:
+        return 8000;  // telephone audio: the rate field is not used
     default:
         break;
     }
@@ -33,6 +35,10 @@ const char* codecName(std::uint8_t codec)
         return "Nellymoser 8 kHz";
     case Codec::Nellymoser:
         return "Nellymoser";
+    case Codec::G711ALaw:
+        return "G.711 A-law";
+    case Codec::G711MuLaw:
+        return "G.711 mu-law";
     case Codec::Speex:
         return "Speex";
     }

@@ -25,6 +25,8 @@ enum class Codec : std::uint8_t {
     Nellymoser16k = 4,
     Nellymoser8k = 5,
     Nellymoser = 6,
+    G711ALaw = 7,   // FLV codes that some SWF writers reuse for event sounds
+    G711MuLaw = 8,
     Speex = 11,
 };
 

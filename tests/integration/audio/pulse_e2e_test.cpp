@@ -4,8 +4,8 @@
 // The recording must hold the melody that was written (each note's pitch
 // within 2%) and its notes must change when the frames do.
 
-#include "audio/qt_audio_sink.h"
-#include "audio/sound_engine.h"
+#include "swf/audio/qt_audio_sink.h"
+#include "swf/audio/sound_engine.h"
 #include "audio_fixtures.h"
 #include "pulse_server.h"
 

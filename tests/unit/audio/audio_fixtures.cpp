@@ -181,6 +181,17 @@ Encoded encodeAdpcm(const std::vector<float>& mono, int rate)
     return e;
 }
 
+Encoded encodeG711(const std::vector<float>& mono, bool aLaw)
+{
+    Encoded e;
+    auto packets = encodeWith(aLaw ? "pcm_alaw" : "pcm_mulaw", mono, 8000, 0, nullptr);
+    e.format = {static_cast<std::uint8_t>(aLaw ? Codec::G711ALaw : Codec::G711MuLaw), 0, true, false,
+                static_cast<std::uint32_t>(mono.size())};
+    for (auto& p : packets)
+        append(e.data, p);
+    return e;
+}
+
 Encoded encodeNellymoser(const std::vector<float>& mono, int rate)
 {
     Encoded e;

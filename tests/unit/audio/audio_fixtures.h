@@ -3,8 +3,8 @@
 // encoders into the byte layouts a SWF stores, and measurements (pitch,
 // level, onset) to check what the decoders and the mixer give back.
 
-#include "audio/sound_format.h"
-#include "audio/stream_track.h"
+#include "swf/audio/sound_format.h"
+#include "swf/audio/stream_track.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +36,8 @@ Encoded encodeMp3(const std::vector<float>& mono, int rate, int bitrate = 64000)
 // SWF ADPCM: libavcodec writes each 4096-sample block with its own code-size
 // header; a DefineSound holds one header and the blocks bit-packed behind it.
 Encoded encodeAdpcm(const std::vector<float>& mono, int rate);
+// G.711 A-law (codec 7) or mu-law (codec 8), 8 kHz.
+Encoded encodeG711(const std::vector<float>& mono, bool aLaw);
 // Nellymoser, codec 4 (16 kHz), 5 (8 kHz) or 6 (11/22/44 kHz).
 Encoded encodeNellymoser(const std::vector<float>& mono, int rate);
 

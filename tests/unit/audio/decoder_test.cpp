@@ -1,8 +1,8 @@
 // Every SWF sound codec through its decoder: a tone in, the same tone out at
 // 44.1 kHz stereo, the right length, starting on time.
 
-#include "audio/decoder.h"
-#include "audio/event_sound.h"
+#include "swf/audio/decoder.h"
+#include "swf/audio/event_sound.h"
 #include "audio_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,9 @@ Encoded encode(const CodecCase& c, const std::vector<float>& tone)
     case Codec::Nellymoser8k:
     case Codec::Nellymoser16k:
         return encodeNellymoser(tone, c.rate);
+    case Codec::G711ALaw:
+    case Codec::G711MuLaw:
+        return encodeG711(tone, c.codec == Codec::G711ALaw);
     default:
         return encodePcm(tone, c.rate, c.is16Bit, c.stereo, c.codec, c.bigEndian);
     }
@@ -89,12 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{"nelly_16k", Codec::Nellymoser16k, 16000, true, false, false, 0.0, 800},
         CodecCase{"nelly_11k", Codec::Nellymoser, 11025, true, false, false, 0.0, 800},
         CodecCase{"nelly_22k", Codec::Nellymoser, 22050, true, false, false, 0.0, 800},
-        CodecCase{"nelly_44k", Codec::Nellymoser, 44100, true, false, false, 0.0, 800}),
+        CodecCase{"nelly_44k", Codec::Nellymoser, 44100, true, false, false, 0.0, 800},
+        CodecCase{"g711_alaw_8k", Codec::G711ALaw, 8000, true, false, false, 0.0, 4},
+        CodecCase{"g711_mulaw_8k", Codec::G711MuLaw, 8000, true, false, false, 0.0, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecoderErrors, SpeexAndUnknownCodesAreReportedNotCrashed)
 {
-    for (std::uint8_t code : {std::uint8_t{11}, std::uint8_t{7}, std::uint8_t{15}}) {
+    for (std::uint8_t code : {std::uint8_t{11}, std::uint8_t{9}, std::uint8_t{15}}) {
         SoundFormat f;
         f.codec = code;
         DecodeError err;

@@ -2,7 +2,7 @@
 // frame says where it came from: left = (i+1)/8192, right = -left, so each
 // probe of the output shows which source frame (and at what gain) played.
 
-#include "audio/mixer.h"
+#include "swf/audio/mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The null sink on a manual time source: it consumes exactly the frames the
 // clock says are due, so the audio clock stays the clock it is paced by.
 
-#include "audio/null_sink.h"
-#include "audio/sound_engine.h"
+#include "swf/audio/null_sink.h"
+#include "swf/audio/sound_engine.h"
 #include "audio_fixtures.h"
 
 #include <gtest/gtest.h>

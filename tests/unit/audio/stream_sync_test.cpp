@@ -2,7 +2,7 @@
 // per iteration (44100 / fps frames), so the stream's clock, its melody and
 // the timeline frame it names can be checked frame by frame.
 
-#include "audio/sound_engine.h"
+#include "swf/audio/sound_engine.h"
 #include "audio_fixtures.h"
 
 #include <gtest/gtest.h>
