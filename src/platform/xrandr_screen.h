@@ -25,7 +25,8 @@ struct ModeCandidate {
 // Vertical refresh of a mode line in Hz: dot clock / (htotal × vtotal).
 // A double-scanned mode draws each line twice and an interlaced one sends
 // half the lines per field, as the X server's own mode code counts them.
-double refreshRate(unsigned long dotClock, unsigned hTotal, unsigned vTotal, unsigned long modeFlags);
+double refreshRate(unsigned long dotClock, unsigned hTotal, unsigned vTotal,
+                   unsigned long modeFlags);
 
 // The mode to set for `wanted`: its size exactly, and a refresh within 0.5 Hz
 // of wanted.refreshHz; the closest refresh wins, and `preferred` (the mode the

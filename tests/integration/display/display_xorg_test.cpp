@@ -227,19 +227,23 @@ TEST_F(ProbeKilled, WatchdogRestoresWithinASecond) {
 
 // ---------------------------------------------------------- the program
 
+// What the copy of the program folder needs from the build.
+const QStringList kProgramFiles{QStringLiteral("kelvora"),
+                                QStringLiteral("kelvora-display-watchdog")};
+
 class ProgramTest : public XorgTest {
 protected:
     void SetUp() override {
         XorgTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const QString built = QStringLiteral(KELVORA_PROGRAM_DIR);
-        for (const QString& name : {QStringLiteral("kelvora"), QStringLiteral("kelvora-display-watchdog")})
+        for (const QString& name : kProgramFiles)
             if (!QFile::exists(built + QLatin1Char('/') + name))
                 GTEST_SKIP() << (built + QLatin1Char('/') + name).toStdString() << " is not built";
         // The program finds its data in its own folder: a copy of it beside a
         // small program folder of its own.
         folder_ = std::make_unique<testdb::ProgramFolder>();
-        for (const QString& name : {QStringLiteral("kelvora"), QStringLiteral("kelvora-display-watchdog")})
+        for (const QString& name : kProgramFiles)
             ASSERT_TRUE(QFile::copy(built + QLatin1Char('/') + name, folder_->file(name)));
         data0_ = folder_->file(QStringLiteral("data0"));
     }
@@ -305,7 +309,8 @@ TEST_F(ProgramTest, FailedBackgroundNeitherSwitchesNorRestoresStaleValues) {
     // sequence is over within milliseconds.
     ASSERT_TRUE(waitFor([&] { return readRow(data0_).runs == 2; }, 30000))
         << programStderr().toStdString();
-    const bool switched = waitFor([&] { return g_xorg->mode() != DisplayMode{800, 600, 85}; }, 1500);
+    const DisplayMode start{800, 600, 85};
+    const bool switched = waitFor([&] { return g_xorg->mode() != start; }, 1500);
     EXPECT_FALSE(switched) << "screen became " << text(g_xorg->mode());
     EXPECT_EQ(text(readRow(data0_).mode), "1280x1024@60");
 

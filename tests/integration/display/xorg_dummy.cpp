@@ -138,7 +138,8 @@ XorgDummy::XorgDummy() {
     bool done = false;
     while (!done && !deadline.hasExpired()) {
         pollfd p{fds[0], POLLIN, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 500)));
+        const int wait = static_cast<int>(std::min<qint64>(deadline.remainingTime(), 500));
+        const int n = ::poll(&p, 1, wait);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) continue;
         char buf[16];
@@ -198,7 +199,8 @@ std::optional<DisplayMode> XorgDummy::mode() const {
     bool inOutput = false;
     for (const QString& line : state.split(QLatin1Char('\n'))) {
         if (!line.startsWith(QLatin1Char(' '))) {
-            static const QRegularExpression head(QStringLiteral("^(\\S+) connected \\D*(\\d+)x(\\d+)\\+"));
+            static const QRegularExpression head(
+                QStringLiteral("^(\\S+) connected \\D*(\\d+)x(\\d+)\\+"));
             const auto m = head.match(line);
             inOutput = m.hasMatch() && m.captured(1) == output_;
             if (inOutput) result = DisplayMode{m.captured(2).toInt(), m.captured(3).toInt(), 0};
