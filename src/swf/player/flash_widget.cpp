@@ -1,0 +1,181 @@
+#include "swf/player/flash_widget.h"
+
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+#include "swf/player/clock.h"
+#include "swf/player/key_codes.h"
+#include "swf/player/player.h"
+#include "swf/timeline/movie_definition.h"
+
+namespace swf {
+
+struct FlashWidget::Impl {
+    QString path;
+    std::unique_ptr<Player> player;
+    QString notice;            // shown instead of a movie (missing file, AS3 ...)
+    std::optional<QColor> background;
+    Clock* clock = nullptr;
+    QTimer timer;
+    int volume = 100;
+    uint64_t paintedVersion = 0;
+};
+
+FlashWidget::FlashWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    d->timer.setTimerType(Qt::PreciseTimer);
+    d->timer.setSingleShot(true);
+    connect(&d->timer, &QTimer::timeout, this, [this] {
+        if (!d->player || !d->player->started()) return;
+        d->player->tick();
+        if (d->player->renderVersion() != d->paintedVersion) update();
+        int64_t wait = d->player->nextFrameDueUs() - d->player->clock().nowUs();
+        d->timer.start(int(std::clamp<int64_t>(wait / 1000, 1, 1000)));
+    });
+}
+
+FlashWidget::~FlashWidget() = default;
+
+void FlashWidget::setMovie(const QString& path) {
+    d->timer.stop();
+    d->path = path;
+    d->notice.clear();
+    d->player.reset();
+    if (path.isEmpty() || path.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0) {
+        update();
+        return;
+    }
+    auto p = std::make_unique<Player>();
+    if (d->clock) p->setClock(d->clock);
+    p->setVolume(d->volume);
+    if (!p->loadFile(path)) {
+        d->notice = QStringLiteral("无法播放：%1").arg(QFileInfo(path).fileName());
+        qWarning("swf: %s", p->loadErrorDetail().c_str());
+        update();
+        return;
+    }
+    if (p->isActionScript3()) {
+        // The timeline still plays; its scripts never run.
+        d->notice = QStringLiteral("此动画使用 ActionScript 3，暂不支持：%1").arg(QFileInfo(path).fileName());
+    }
+    d->player = std::move(p);
+    update();
+}
+
+QString FlashWidget::movie() const { return d->path; }
+
+void FlashWidget::play() {
+    if (!d->player) return;
+    d->player->play();
+    d->paintedVersion = 0;
+    update();
+    int64_t wait = d->player->nextFrameDueUs() - d->player->clock().nowUs();
+    d->timer.start(int(std::clamp<int64_t>(wait / 1000, 1, 1000)));
+}
+
+void FlashWidget::setBackgroundColor(int rgb) {
+    d->background = QColor::fromRgb(QRgb(0xff000000u | uint32_t(rgb & 0xffffff)));
+    update();
+}
+
+bool FlashWidget::isPlaying() const { return d->player && d->player->isPlaying(); }
+
+int FlashWidget::totalFrames() const { return d->player ? d->player->totalFrames() : 0; }
+
+int FlashWidget::frameNum() const { return d->player ? d->player->frameNum() : 0; }
+
+bool FlashWidget::hasPlayableMovie() const { return d->player != nullptr; }
+
+void FlashWidget::setVolume(int volume) {
+    d->volume = std::clamp(volume, 0, 100);
+    if (d->player) d->player->setVolume(d->volume);
+}
+
+void FlashWidget::setClock(Clock* clock) {
+    d->clock = clock;
+    if (d->player) d->player->setClock(clock);
+}
+
+Player* FlashWidget::player() const { return d->player.get(); }
+
+void FlashWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QRectF area = rect();
+    // Outside the stage: the control's BackgroundColor when set, else the movie's own.
+    QColor outside = palette().color(QPalette::Window);
+    if (d->background) {
+        outside = *d->background;
+    } else if (d->player && d->player->movie()) {
+        Rgba bg = d->player->movie()->backgroundColor();
+        outside = QColor(bg.r, bg.g, bg.b);
+    }
+    p.fillRect(rect(), outside);
+    if (d->player) {
+        d->player->render(p, area);
+        d->paintedVersion = d->player->renderVersion();
+    }
+    if (!d->notice.isEmpty()) {
+        QFont f = font();
+        f.setPixelSize(std::max(14, height() / 20));
+        p.setFont(f);
+        QRectF box = area.adjusted(8, 8, -8, -8);
+        p.setPen(outside.lightness() > 128 ? Qt::black : Qt::white);
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, d->notice);
+    }
+}
+
+void FlashWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    Q_EMIT focusEntered();
+}
+
+void FlashWidget::mousePressEvent(QMouseEvent* event) {
+    if (d->player && event->button() == Qt::LeftButton) {
+        d->player->mouseDown(event->position(), rect());
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FlashWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (d->player && event->button() == Qt::LeftButton) {
+        d->player->mouseUp(event->position(), rect());
+        update();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void FlashWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (d->player) {
+        d->player->mouseMove(event->position(), rect());
+        if (d->player->renderVersion() != d->paintedVersion) update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FlashWidget::keyPressEvent(QKeyEvent* event) {
+    if (d->player) {
+        QString t = event->text();
+        d->player->keyDown(flashKeyCode(event->key()), t.isEmpty() ? 0 : int(t.at(0).unicode()));
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FlashWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (d->player) {
+        QString t = event->text();
+        d->player->keyUp(flashKeyCode(event->key()), t.isEmpty() ? 0 : int(t.at(0).unicode()));
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+}  // namespace swf

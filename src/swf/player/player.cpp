@@ -1,0 +1,255 @@
+#include "swf/player/player.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <algorithm>
+
+#include "swf/parse/movie.h"
+#include "swf/player/clock.h"
+#include "swf/render/renderer.h"
+#include "swf/render/viewport.h"
+#include "swf/timeline/movie_definition.h"
+#include "swf/timeline/stage.h"
+
+namespace swf {
+
+Player::Player(const Limits& limits)
+    : limits_(limits), renderer_(makePainterRenderer()), ownClock_(std::make_unique<SteadyClock>()) {
+    clock_ = ownClock_.get();
+}
+
+Player::~Player() {
+    // The stage goes before the hosts it points to.
+    stage_.reset();
+}
+
+void Player::setClock(Clock* clock) {
+    int64_t behind = nextDueUs_ - clock_->nowUs();
+    clock_ = clock ? clock : ownClock_.get();
+    // Keep the pending frame the same distance ahead on the new clock.
+    nextDueUs_ = clock_->nowUs() + std::max<int64_t>(behind, 0);
+}
+
+Clock& Player::clock() const { return *clock_; }
+
+bool Player::loadFile(const QString& path) {
+    unload();
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile()) {
+        loadError_ = LoadError::NoFile;
+        loadErrorDetail_ = "no such file: " + path.toStdString();
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        loadError_ = LoadError::Unreadable;
+        loadErrorDetail_ = "cannot read " + path.toStdString() + ": " + f.errorString().toStdString();
+        return false;
+    }
+    // A movie file larger than the decompression cap cannot be valid.
+    if (uint64_t(f.size()) > limits_.maxDecompressedBytes) {
+        loadError_ = LoadError::Broken;
+        loadErrorDetail_ = "file too large";
+        return false;
+    }
+    QByteArray data = f.readAll();
+    std::vector<uint8_t> bytes(data.begin(), data.end());
+    return loadBytes(std::move(bytes));
+}
+
+bool Player::loadBytes(std::vector<uint8_t> bytes) {
+    unload();
+    auto parsed = parseMovie(bytes, limits_);
+    if (!parsed) {
+        loadError_ = parsed.error().kind == ErrorKind::BadSignature ? LoadError::NotFlash : LoadError::Broken;
+        loadErrorDetail_ = parsed.error().toString();
+        return false;
+    }
+    return finishLoad(std::make_shared<Movie>(std::move(*parsed)));
+}
+
+bool Player::finishLoad(std::shared_ptr<Movie> movie) {
+    const Header& h = movie->header;
+    if (h.frameSize.width() <= 0 || h.frameSize.height() <= 0) {
+        loadError_ = LoadError::Broken;
+        loadErrorDetail_ = "stage has no size";
+        return false;
+    }
+    movie_ = std::make_shared<MovieDefinition>(std::move(movie), limits_);
+    stage_ = std::make_unique<Stage>(movie_, limits_);
+    stage_->setScriptHost(scriptHost_);
+    stage_->setSoundHost(soundHost_);
+    renderer_->reset();
+    stage_->setShapeQuery(renderer_->shapeQuery());
+    if (soundHost_) soundHost_->setVolume(volume_);
+    loadError_ = LoadError::None;
+    loadErrorDetail_.clear();
+    return true;
+}
+
+void Player::unload() {
+    if (stage_ && soundHost_) soundHost_->stopAll();
+    stage_.reset();
+    movie_.reset();
+    started_ = false;
+    loadError_ = LoadError::None;
+    loadErrorDetail_.clear();
+}
+
+bool Player::hasMovie() const { return stage_ != nullptr; }
+
+bool Player::isActionScript3() const { return movie_ && movie_->actionScript3(); }
+
+void Player::setScriptHost(ScriptHost* host) {
+    scriptHost_ = host;
+    if (stage_ && !started_) stage_->setScriptHost(host);
+}
+
+void Player::setSoundHost(SoundHost* host) {
+    soundHost_ = host;
+    if (stage_ && !started_) stage_->setSoundHost(host);
+    if (host) host->setVolume(volume_);
+}
+
+void Player::adoptScriptHost(std::unique_ptr<ScriptHost> host) {
+    setScriptHost(host.get());
+    ownedScriptHost_ = std::move(host);
+}
+
+void Player::adoptSoundHost(std::unique_ptr<SoundHost> host) {
+    setSoundHost(host.get());
+    ownedSoundHost_ = std::move(host);
+}
+
+double Player::frameRate() const { return movie_ ? movie_->frameRate() : 12.0; }
+
+void Player::play() {
+    if (!movie_) return;
+    if (started_) {
+        // Restart from the first frame with fresh engine state.
+        if (soundHost_) soundHost_->stopAll();
+        stage_ = std::make_unique<Stage>(movie_, limits_);
+        stage_->setScriptHost(scriptHost_);
+        stage_->setSoundHost(soundHost_);
+        stage_->setShapeQuery(renderer_->shapeQuery());
+    }
+    started_ = true;
+    nextDueUs_ = clock_->nowUs();
+    tick();
+}
+
+void Player::runFrame(double elapsedMs) {
+    if (!stage_) return;
+    started_ = true;
+    stage_->runFrame(elapsedMs < 0 ? frameMs() : elapsedMs);
+}
+
+int Player::tick() {
+    if (!stage_ || !started_) return 0;
+    int64_t now = clock_->nowUs();
+    int64_t period = int64_t(1e6 / frameRate());
+    int want = 0;
+    if (soundHost_) {
+        if (auto f = soundHost_->streamClockFrames()) {
+            // The stream sound drives the timeline: follow it, within the catch-up cap.
+            want = std::clamp(*f, 0, maxCatchUpFrames);
+            for (int i = 0; i < want; ++i) stage_->runFrame(frameMs());
+            nextDueUs_ = now + period;
+            return want;
+        }
+    }
+    int ran = 0;
+    while (nextDueUs_ <= now && ran < maxCatchUpFrames) {
+        stage_->runFrame(frameMs());
+        nextDueUs_ += period;
+        ++ran;
+    }
+    // Too far behind (a stall): drop the missed frames instead of racing.
+    if (nextDueUs_ <= now) nextDueUs_ = now + period;
+    return ran;
+}
+
+int Player::frameNum() const {
+    if (!stage_) return 0;
+    return std::max(stage_->root().currentFrame() - 1, 0);
+}
+
+int Player::totalFrames() const { return stage_ ? stage_->root().totalFrames() : 0; }
+
+bool Player::isPlaying() const { return stage_ && started_ && stage_->root().playing(); }
+
+QSizeF Player::stageSize() const {
+    if (!movie_) return {};
+    const Rect& r = movie_->header().frameSize;
+    return QSizeF(r.width() / 20.0, r.height() / 20.0);
+}
+
+void Player::setRenderOptions(const RenderOptions& o) { renderOptions_ = o; }
+
+QRectF Player::stageRectIn(const QRectF& area) const {
+    if (!movie_) return area;
+    return showAllRect(movie_->header().frameSize, area);
+}
+
+void Player::render(QPainter& painter, const QRectF& area) {
+    if (!stage_) return;
+    QTransform t = showAllTransform(movie_->header().frameSize, area) * painter.transform();
+    painter.save();
+    painter.setClipRect(stageRectIn(area), Qt::IntersectClip);
+    renderer_->render(*stage_, painter, t, renderOptions_);
+    painter.restore();
+}
+
+QImage Player::renderImage(QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    Rgba bg = movie_ ? movie_->backgroundColor() : Rgba{255, 255, 255, 255};
+    img.fill(QColor(bg.r, bg.g, bg.b));
+    QPainter p(&img);
+    render(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    p.end();
+    return img;
+}
+
+uint64_t Player::renderVersion() const { return stage_ ? stage_->root().version() : 0; }
+
+QPointF Player::toStageTwips(QPointF pos, const QRectF& area) const {
+    if (!movie_) return {};
+    auto inv = showAllTransform(movie_->header().frameSize, area).inverted();
+    return inv.map(pos);
+}
+
+void Player::mouseMove(QPointF pos, const QRectF& area) {
+    if (!stage_ || !started_) return;
+    QPointF t = toStageTwips(pos, area);
+    stage_->mouseMove(t.x(), t.y());
+}
+
+void Player::mouseDown(QPointF pos, const QRectF& area) {
+    if (!stage_ || !started_) return;
+    QPointF t = toStageTwips(pos, area);
+    stage_->mouseDown(t.x(), t.y());
+}
+
+void Player::mouseUp(QPointF pos, const QRectF& area) {
+    if (!stage_ || !started_) return;
+    QPointF t = toStageTwips(pos, area);
+    stage_->mouseUp(t.x(), t.y());
+}
+
+void Player::keyDown(int code, int ch) {
+    if (stage_ && started_) stage_->keyDown(code, ch);
+}
+
+void Player::keyUp(int code, int ch) {
+    if (stage_ && started_) stage_->keyUp(code, ch);
+}
+
+bool Player::cursorOverButton() const { return stage_ && stage_->overButton(); }
+
+void Player::setVolume(int volume) {
+    volume_ = std::clamp(volume, 0, 100);
+    if (soundHost_) soundHost_->setVolume(volume_);
+}
+
+}  // namespace swf

@@ -1,0 +1,131 @@
+#pragma once
+// The player: owns everything about one loaded movie (parsed data, stage,
+// renderer caches) and drives it from a Clock at the movie's frame rate.
+// No globals: two players in one process are independent.
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/parse/limits.h"
+#include "swf/render/render_options.h"
+#include "swf/timeline/script_host.h"
+#include "swf/timeline/sound_host.h"
+
+class QPainter;
+
+namespace swf {
+
+class Clock;
+class Stage;
+class MovieDefinition;
+class Renderer;
+struct Movie;
+
+enum class LoadError { None, NoFile, Unreadable, NotFlash, Broken };
+
+class Player {
+public:
+    explicit Player(const Limits& limits = {});
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Loading. A failed load leaves the player empty; loadError() says why and
+    // loadErrorDetail() carries the technical text for the log.
+    bool loadFile(const QString& path);
+    bool loadBytes(std::vector<uint8_t> bytes);
+    void unload();
+    bool hasMovie() const;
+    LoadError loadError() const { return loadError_; }
+    const std::string& loadErrorDetail() const { return loadErrorDetail_; }
+    // ActionScript 3 movies load (their timeline plays) but their scripts never run.
+    bool isActionScript3() const;
+
+    const MovieDefinition* movie() const { return movie_.get(); }
+    Stage* stage() const { return stage_.get(); }
+
+    // Hosts for the sound and script engines; install before play(). The set*
+    // calls do not take ownership, the adopt* calls do.
+    void setScriptHost(ScriptHost* host);
+    void setSoundHost(SoundHost* host);
+    void adoptScriptHost(std::unique_ptr<ScriptHost> host);
+    void adoptSoundHost(std::unique_ptr<SoundHost> host);
+    ScriptHost* scriptHost() const { return scriptHost_; }
+    SoundHost* soundHost() const { return soundHost_; }
+
+    // Frame clock. play() (re)starts the movie at frame 1 at the clock's now;
+    // tick() runs the frames that are due. Frames are paced from the start time,
+    // so a slow paint never slows the movie; more than maxCatchUpFrames behind,
+    // the clock skips ahead instead of racing.
+    void setClock(Clock* clock);  // not owned; null = the player's steady clock
+    Clock& clock() const;
+    void play();
+    int tick();
+    // Runs exactly one frame now (the tool's manual stepping); timers see
+    // `elapsedMs` (the frame period when negative).
+    void runFrame(double elapsedMs = -1);
+    bool started() const { return started_; }
+    int64_t nextFrameDueUs() const { return nextDueUs_; }
+    double frameRate() const;
+    double frameMs() const { return 1000.0 / frameRate(); }
+    int maxCatchUpFrames = 4;
+
+    // Main timeline state. frameNum() is zero-based; -1 before the first frame.
+    int frameNum() const;
+    int totalFrames() const;
+    bool isPlaying() const;
+
+    // Stage size in pixels.
+    QSizeF stageSize() const;
+
+    // Rendering.
+    void setRenderOptions(const RenderOptions& o);
+    const RenderOptions& renderOptions() const { return renderOptions_; }
+    // Draws the stage ShowAll-fitted into `area` (device pixels of the painter).
+    void render(QPainter& painter, const QRectF& area);
+    // The whole stage at `size`, stretched ShowAll; background included.
+    QImage renderImage(QSize size);
+    // Changes whenever something visible changed since the last render.
+    uint64_t renderVersion() const;
+    // The area's device rectangle that the stage occupies under ShowAll.
+    QRectF stageRectIn(const QRectF& area) const;
+
+    // Input in coordinates of `area` (the same area given to render()).
+    void mouseMove(QPointF pos, const QRectF& area);
+    void mouseDown(QPointF pos, const QRectF& area);
+    void mouseUp(QPointF pos, const QRectF& area);
+    void keyDown(int flashKeyCode, int charCode);
+    void keyUp(int flashKeyCode, int charCode);
+    bool cursorOverButton() const;
+
+    void setVolume(int volume);
+    int volume() const { return volume_; }
+
+private:
+    QPointF toStageTwips(QPointF pos, const QRectF& area) const;
+    bool finishLoad(std::shared_ptr<Movie> movie);
+
+    Limits limits_;
+    std::shared_ptr<const MovieDefinition> movie_;
+    std::unique_ptr<Stage> stage_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Clock> ownClock_;
+    Clock* clock_ = nullptr;
+    ScriptHost* scriptHost_ = nullptr;
+    SoundHost* soundHost_ = nullptr;
+    std::unique_ptr<ScriptHost> ownedScriptHost_;
+    std::unique_ptr<SoundHost> ownedSoundHost_;
+    RenderOptions renderOptions_;
+    LoadError loadError_ = LoadError::None;
+    std::string loadErrorDetail_;
+    bool started_ = false;
+    int64_t nextDueUs_ = 0;
+    int volume_ = 100;
+};
+
+}  // namespace swf

@@ -1,0 +1,35 @@
+#pragma once
+// A button (DefineButton / DefineButton2): its children are the records of the
+// current state; the hit-state records define where the mouse catches it.
+
+#include "swf/timeline/display_list.h"
+#include "swf/timeline/display_object.h"
+
+namespace swf {
+
+class Stage;
+
+class ButtonObject : public DisplayObject {
+public:
+    enum class State { Up, Over, Down };
+
+    ButtonObject(Stage& stage, const Character* c);
+
+    const ButtonDefinition& definition() const { return *character()->button; }
+    State state() const { return state_; }
+    // Rebuilds the children for `s` (Flash recreates the state's characters).
+    void setState(State s);
+    const DisplayList& children() const { return children_; }
+    DisplayList& children() { return children_; }
+    bool trackAsMenu() const { return definition().button->trackAsMenu; }
+    bool enabled = true;
+    bool useHandCursor = true;
+
+private:
+    Stage* stage_;
+    State state_ = State::Up;
+    bool built_ = false;
+    DisplayList children_;
+};
+
+}  // namespace swf

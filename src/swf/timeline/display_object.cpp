@@ -1,0 +1,102 @@
+#include "swf/timeline/display_object.h"
+
+#include "swf/timeline/geometry.h"
+#include "swf/timeline/movie_clip.h"
+
+namespace swf {
+
+DisplayObject::DisplayObject(DisplayKind kind, const Character* character)
+    : kind_(kind), character_(character), instanceId_(0) {}
+
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::markChanged() {
+    for (DisplayObject* o = this; o; o = o->parent_) ++o->version_;
+}
+
+void DisplayObject::setMatrix(const Matrix& m) {
+    if (m == matrix_) return;
+    matrix_ = m;
+    markChanged();
+}
+
+void DisplayObject::setColorTransform(const ColorTransform& c) {
+    if (c == cxform_) return;
+    cxform_ = c;
+    markChanged();
+}
+
+void DisplayObject::setRatio(uint16_t r) {
+    if (r == ratio_) return;
+    ratio_ = r;
+    markChanged();
+}
+
+void DisplayObject::setClipDepth(int d) {
+    if (d == clipDepth_) return;
+    clipDepth_ = d;
+    markChanged();
+}
+
+void DisplayObject::setBlendMode(BlendMode b) {
+    if (b == blend_) return;
+    blend_ = b;
+    markChanged();
+}
+
+void DisplayObject::setFilters(std::vector<Filter> f) {
+    if (f == filters_) return;
+    filters_ = std::move(f);
+    markChanged();
+}
+
+void DisplayObject::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    markChanged();
+}
+
+void DisplayObject::setOpaqueBackground(std::optional<Rgba> c) {
+    if (c == opaqueBackground_) return;
+    opaqueBackground_ = c;
+    markChanged();
+}
+
+MovieClip* DisplayObject::parentClip() const {
+    return parent_ && parent_->kind() == DisplayKind::MovieClip ? static_cast<MovieClip*>(parent_)
+                                                                : nullptr;
+}
+
+Matrix DisplayObject::concatenatedMatrix() const {
+    Matrix m = matrix_;
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m = multiply(p->matrix_, m);
+    return m;
+}
+
+ColorTransform DisplayObject::concatenatedColorTransform() const {
+    ColorTransform c = cxform_;
+    for (const DisplayObject* p = parent_; p; p = p->parent_) c = concat(p->cxform_, c);
+    return c;
+}
+
+std::string DisplayObject::targetPath() const {
+    if (!parent_) return "_level0";
+    std::string p = parent_->targetPath();
+    return p + "." + name_;
+}
+
+EditTextObject::EditTextObject(const Character* c) : DisplayObject(DisplayKind::EditText, c) {
+    if (c && c->editText) {
+        html_ = c->editText->html;
+        if (c->editText->initialText) text_ = *c->editText->initialText;
+    }
+}
+
+void EditTextObject::setText(std::string t, bool html) {
+    if (t == text_ && html == html_) return;
+    text_ = std::move(t);
+    html_ = html;
+    markChanged();
+}
+
+}  // namespace swf

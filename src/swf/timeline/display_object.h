@@ -1,0 +1,162 @@
+#pragma once
+// Display objects: what a PlaceObject (or a script) puts on a display list.
+// A DisplayObject knows its placement state; drawing is the render layer's job.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "swf/parse/records.h"
+#include "swf/parse/tags_display.h"
+#include "swf/timeline/movie_definition.h"
+
+namespace swf {
+
+class MovieClip;
+
+enum class DisplayKind { Shape, MorphShape, MovieClip, Button, Bitmap, Text, EditText };
+
+// AVM1 scripts see depths shifted by this: timeline depth 1 is _depth -16383.
+constexpr int kScriptDepthOffset = 16384;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject(DisplayKind kind, const Character* character);
+    virtual ~DisplayObject();
+
+    DisplayKind kind() const { return kind_; }
+    const Character* character() const { return character_; }
+    uint16_t characterId() const { return character_ ? character_->id : 0; }
+    uint64_t instanceId() const { return instanceId_; }  // unique within a Stage
+
+    // The containing clip or button (null for a root or an object off the list).
+    DisplayObject* parent() const { return parent_; }
+    MovieClip* parentClip() const;
+    int depth() const { return depth_; }
+
+    // Placement state (twips and 16.16-derived doubles).
+    const Matrix& matrix() const { return matrix_; }
+    void setMatrix(const Matrix& m);
+    const ColorTransform& colorTransform() const { return cxform_; }
+    void setColorTransform(const ColorTransform& c);
+    uint16_t ratio() const { return ratio_; }
+    void setRatio(uint16_t r);
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    int clipDepth() const { return clipDepth_; }
+    void setClipDepth(int d);
+    BlendMode blendMode() const { return blend_; }
+    void setBlendMode(BlendMode b);
+    const std::vector<Filter>& filters() const { return filters_; }
+    void setFilters(std::vector<Filter> f);
+    bool cacheAsBitmap() const { return cacheAsBitmap_; }
+    void setCacheAsBitmap(bool c) { cacheAsBitmap_ = c; }
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    std::optional<Rgba> opaqueBackground() const { return opaqueBackground_; }
+    void setOpaqueBackground(std::optional<Rgba> c);
+    const ClipActions* clipActions() const { return clipActions_; }
+    void setClipActions(const ClipActions* c) { clipActions_ = c; }
+
+    // Once a script moves, scales or recolours an object the timeline stops
+    // animating that property, as in Flash.
+    bool transformedByScript() const { return transformedByScript_; }
+    void setTransformedByScript(bool t) { transformedByScript_ = t; }
+
+    // Timeline bookkeeping: the frame (1-based) of the PlaceObject that created
+    // this instance, so a goto keeps the same instance where Flash does.
+    int placeFrame() const { return placeFrame_; }
+    bool placedByScript() const { return placedByScript_; }
+    bool removed() const { return removed_; }
+
+    // Monotonic change counter of everything that affects this object's pixels
+    // (its own state and, for containers, its children). The renderer compares it
+    // to skip repainting frames where nothing changed.
+    uint64_t version() const { return version_; }
+    void markChanged();
+
+    // Slot for the script host to hang its object on (AVM1 MovieClip object etc.).
+    struct HostData {
+        virtual ~HostData() = default;
+    };
+    HostData* hostData() const { return hostData_.get(); }
+    void setHostData(std::unique_ptr<HostData> d) { hostData_ = std::move(d); }
+
+    // The full matrix to the root (stage twips).
+    Matrix concatenatedMatrix() const;
+    ColorTransform concatenatedColorTransform() const;
+    // "_level0.a.b" style path.
+    std::string targetPath() const;
+
+private:
+    friend class MovieClip;
+    friend class DisplayList;
+    friend class Stage;
+    friend class ButtonObject;
+
+    DisplayKind kind_;
+    const Character* character_;
+    uint64_t instanceId_;
+    DisplayObject* parent_ = nullptr;
+    int depth_ = 0;
+    Matrix matrix_;
+    ColorTransform cxform_;
+    uint16_t ratio_ = 0;
+    std::string name_;
+    int clipDepth_ = 0;
+    BlendMode blend_ = BlendMode::Normal;
+    std::vector<Filter> filters_;
+    bool cacheAsBitmap_ = false;
+    bool visible_ = true;
+    std::optional<Rgba> opaqueBackground_;
+    const ClipActions* clipActions_ = nullptr;
+    bool transformedByScript_ = false;
+    int placeFrame_ = 0;
+    bool placedByScript_ = false;
+    bool removed_ = false;
+    uint64_t version_ = 1;
+    std::unique_ptr<HostData> hostData_;
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+// Plain leaves. Their definitions live in Character.
+class ShapeObject : public DisplayObject {
+public:
+    explicit ShapeObject(const Character* c) : DisplayObject(DisplayKind::Shape, c) {}
+};
+class MorphShapeObject : public DisplayObject {
+public:
+    explicit MorphShapeObject(const Character* c) : DisplayObject(DisplayKind::MorphShape, c) {}
+};
+class BitmapObject : public DisplayObject {
+public:
+    explicit BitmapObject(const Character* c) : DisplayObject(DisplayKind::Bitmap, c) {}
+    bool smoothing = false;
+};
+class TextObject : public DisplayObject {
+public:
+    explicit TextObject(const Character* c) : DisplayObject(DisplayKind::Text, c) {}
+};
+
+// A dynamic or input text field. The text starts as the definition's initial text;
+// a script host may replace it (variable binding, .text, .htmlText).
+class EditTextObject : public DisplayObject {
+public:
+    explicit EditTextObject(const Character* c);
+    const std::string& text() const { return text_; }  // UTF-8; HTML when html() is set
+    bool html() const { return html_; }
+    void setText(std::string t, bool html);
+    // Script-visible overrides of the defined look.
+    std::optional<Rgba> textColor;
+    int scrollH = 0;  // pixels, from hscroll
+    int scrollV = 1;  // first visible line, 1-based
+private:
+    std::string text_;
+    bool html_ = false;
+};
+
+}  // namespace swf

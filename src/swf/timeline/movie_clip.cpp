@@ -1,0 +1,354 @@
+#include "swf/timeline/movie_clip.h"
+
+#include <algorithm>
+#include <map>
+
+#include "swf/timeline/stage.h"
+
+namespace swf {
+
+MovieClip::MovieClip(Stage& stage, const Character* character, const Timeline* timeline)
+    : DisplayObject(DisplayKind::MovieClip, character), stage_(&stage), timeline_(timeline) {}
+
+MovieClip::~MovieClip() = default;
+
+void MovieClip::play() {
+    // A single-frame clip has nothing to play; Flash leaves it stopped.
+    if (totalFrames() <= 1 && currentFrame_ >= 1) {
+        playing_ = false;
+        return;
+    }
+    playing_ = true;
+}
+
+void MovieClip::stop() {
+    if (playing_ && stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
+    playing_ = false;
+}
+
+void MovieClip::gotoFrame(int frame, bool andPlay) {
+    int total = totalFrames();
+    frame = std::clamp(frame, 1, std::max(total, 1));
+    if (andPlay) play();
+    else stop();
+    if (frame == currentFrame_) return;
+    if (stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
+    rebuildTo(frame);
+}
+
+bool MovieClip::gotoLabel(const std::string& label, bool andPlay) {
+    auto f = timeline_->frameOfLabel(label);
+    if (!f) return false;
+    gotoFrame(*f, andPlay);
+    return true;
+}
+
+void MovieClip::nextFrame() {
+    if (currentFrame_ < totalFrames()) gotoFrame(currentFrame_ + 1, false);
+    else stop();
+}
+
+void MovieClip::prevFrame() {
+    if (currentFrame_ > 1) gotoFrame(currentFrame_ - 1, false);
+    else stop();
+}
+
+void MovieClip::runFrame() {
+    if (!initialized_) {
+        initialized_ = true;
+        stage_->clipEvent(*this, ClipEventLoad);
+    } else {
+        stage_->clipEvent(*this, ClipEventEnterFrame);
+    }
+    if (playing_ && !removed()) advance();
+}
+
+void MovieClip::advance() {
+    int total = totalFrames();
+    if (currentFrame_ == 0) {
+        executeFrame(1, {});
+        if (total <= 1) playing_ = false;
+        return;
+    }
+    if (currentFrame_ < total) {
+        executeFrame(currentFrame_ + 1, {});
+        return;
+    }
+    if (total <= 1) {
+        // A one-frame timeline does not re-run its frame.
+        return;
+    }
+    // Looping is a jump back to frame 1 that keeps the objects frame 1 shares
+    // with the last frame.
+    if (stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
+    rebuildTo(1);
+}
+
+void MovieClip::executeFrame(int frame, Mode mode) {
+    currentFrame_ = frame;
+    markChanged();
+    if (frame < 1 || frame > int(timeline_->frames.size())) return;
+    const TimelineFrame& f = timeline_->frames[size_t(frame - 1)];
+    uint32_t budget = stage_->limits().maxTimelineTagsPerFrame;
+    for (const Tag* t : f.tags) {
+        if (budget-- == 0) break;
+        if (removed()) return;
+        if (auto* p = std::get_if<PlaceObject>(&t->body)) {
+            applyPlace(*p, frame);
+        } else if (auto* r = std::get_if<RemoveObject>(&t->body)) {
+            applyRemove(*r);
+        } else if (auto* a = std::get_if<DoAction>(&t->body)) {
+            if (mode.actions) {
+                ActionRequest req;
+                req.kind = ActionRequest::Kind::Frame;
+                req.target = shared_from_this();
+                req.actions = a->actions;
+                req.swfVersion = stage_->movie().swfVersion();
+                stage_->queueAction(std::move(req));
+            }
+        } else if (auto* s = std::get_if<StartSound>(&t->body)) {
+            if (mode.sounds && stage_->soundHost()) stage_->soundHost()->startSound(*this, *s);
+        } else if (auto* b = std::get_if<SoundStreamBlock>(&t->body)) {
+            if (mode.sounds && stage_->soundHost() && timeline_->streamHead)
+                stage_->soundHost()->streamBlock(*this, *timeline_->streamHead, *b, frame);
+        }
+    }
+}
+
+namespace {
+
+void applyPlacement(DisplayObject& o, const PlaceObject& p) {
+    if (!o.transformedByScript()) {
+        if (p.matrix) o.setMatrix(*p.matrix);
+        if (p.colorTransform) o.setColorTransform(*p.colorTransform);
+    }
+    if (p.ratio) o.setRatio(*p.ratio);
+    if (p.name) o.setName(*p.name);
+    if (p.clipDepth) o.setClipDepth(*p.clipDepth);
+    if (p.filters) o.setFilters(*p.filters);
+    if (p.blendMode) o.setBlendMode(*p.blendMode);
+    if (p.cacheAsBitmap) o.setCacheAsBitmap(*p.cacheAsBitmap);
+    if (p.visible) o.setVisible(*p.visible);
+    if (p.backgroundColor) o.setOpaqueBackground(*p.backgroundColor);
+    // Clip actions are set by the callers from the tag itself: a pointer into
+    // the parsed movie stays valid, a copy of the PlaceObject would not.
+}
+
+// Folds a later PlaceObject into the accumulated one for the same depth.
+void merge(PlaceObject& acc, const PlaceObject& p) {
+    if (p.matrix) acc.matrix = p.matrix;
+    if (p.colorTransform) acc.colorTransform = p.colorTransform;
+    if (p.ratio) acc.ratio = p.ratio;
+    if (p.name) acc.name = p.name;
+    if (p.clipDepth) acc.clipDepth = p.clipDepth;
+    if (p.filters) acc.filters = p.filters;
+    if (p.blendMode) acc.blendMode = p.blendMode;
+    if (p.cacheAsBitmap) acc.cacheAsBitmap = p.cacheAsBitmap;
+    if (p.visible) acc.visible = p.visible;
+    if (p.backgroundColor) acc.backgroundColor = p.backgroundColor;
+}
+
+}  // namespace
+
+DisplayObjectPtr MovieClip::instantiate(uint16_t characterId, const PlaceObject& p, int frame) {
+    const Character* c = stage_->movie().character(characterId);
+    if (!c) return nullptr;  // unknown or unsupported character (video): nothing shows
+    if (stage_->liveObjects() >= stage_->limits().maxDisplayObjects) return nullptr;
+    // A sprite that places itself (directly or through its children) would recurse
+    // forever; cap the nesting of clip instances.
+    if (c->kind == CharacterKind::Sprite) {
+        int depth = 0;
+        for (const DisplayObject* o = this; o; o = o->parent()) {
+            if (++depth > stage_->limits().maxDisplayDepthNesting) return nullptr;
+        }
+    }
+    DisplayObjectPtr obj = stage_->instantiate(c);
+    if (!obj) return nullptr;
+    obj->placeFrame_ = frame;
+    applyPlacement(*obj, p);
+    return obj;
+}
+
+void MovieClip::addChild(int depth, DisplayObjectPtr child) {
+    if (!child) return;
+    if (children_.at(depth)) removeChild(depth);
+    child->parent_ = this;
+    children_.put(depth, child);
+    markChanged();
+    stage_->objectCreated(*child);
+}
+
+void MovieClip::applyPlace(const PlaceObject& p, int frame) {
+    DisplayObject* existing = children_.at(p.depth);
+    if (p.move) {
+        if (!existing) {
+            // Flash creates the object when a "move" names a character at an empty depth.
+            if (!p.characterId) return;
+        } else if (p.characterId && *p.characterId != existing->characterId()) {
+            // Replace the character, keeping the instance's placement.
+            const Character* c = stage_->movie().character(*p.characterId);
+            if (!c) return;
+            if (existing->kind() == DisplayKind::MovieClip || c->kind == CharacterKind::Sprite ||
+                c->kind == CharacterKind::Button) {
+                // Clips are not morphed into another character; Flash only swaps
+                // the graphic of shapes, text and bitmaps.
+                applyPlacement(*existing, p);
+                return;
+            }
+            DisplayObjectPtr replacement = stage_->instantiate(c);
+            if (!replacement) return;
+            replacement->placeFrame_ = existing->placeFrame_;
+            replacement->setMatrix(existing->matrix());
+            replacement->setColorTransform(existing->colorTransform());
+            replacement->setRatio(existing->ratio());
+            replacement->setName(existing->name());
+            replacement->setClipDepth(existing->clipDepth());
+            applyPlacement(*replacement, p);
+            DisplayObjectPtr old = children_.take(p.depth);
+            old->removed_ = true;
+            stage_->countObject(-1);
+            replacement->parent_ = this;
+            children_.put(p.depth, replacement);
+            markChanged();
+            return;
+        } else {
+            applyPlacement(*existing, p);
+            return;
+        }
+    }
+    if (!p.characterId) return;
+    DisplayObjectPtr obj = instantiate(*p.characterId, p, frame);
+    if (!obj) return;
+    if (p.clipActions) obj->setClipActions(&*p.clipActions);
+    addChild(p.depth, obj);
+    if (obj->kind() == DisplayKind::MovieClip) {
+        // A new clip runs its first frame as soon as it is placed.
+        static_cast<MovieClip&>(*obj).runFrame();
+    }
+}
+
+void MovieClip::applyRemove(const RemoveObject& r) { removeChild(r.depth); }
+
+void MovieClip::removeChild(int depth) {
+    DisplayObjectPtr obj = children_.shared(depth);
+    if (!obj) return;
+    stage_->objectRemoving(*obj);
+    // The host may have moved or removed it meanwhile.
+    if (children_.at(depth) == obj.get()) children_.take(depth);
+    obj->parent_ = nullptr;
+    markChanged();
+}
+
+void MovieClip::removeAllChildren() {
+    while (!children_.empty()) removeChild(children_.items().begin()->first);
+}
+
+void MovieClip::rebuildTo(int target) {
+    // What the timeline says must be at each depth at `target`: replay the tags
+    // from frame 1 (backwards) or from the next frame (forwards). Objects that
+    // come from the same PlaceObject as a live instance keep that instance.
+    struct Slot {
+        uint16_t characterId = 0;
+        int placeFrame = 0;
+        PlaceObject props;  // accumulated placement since the slot was (re)created
+        const ClipActions* clipActions = nullptr;  // from the creating tag, in the movie
+        bool fromLive = false;
+    };
+    std::map<int, Slot> slots;
+    int from;
+    if (target < currentFrame_ || currentFrame_ == 0) {
+        from = 1;
+    } else {
+        from = currentFrame_ + 1;
+        for (const auto& [depth, obj] : children_.items()) {
+            if (obj->placedByScript()) continue;
+            Slot s;
+            s.characterId = obj->characterId();
+            s.placeFrame = obj->placeFrame();
+            s.fromLive = true;
+            slots[depth] = std::move(s);
+        }
+    }
+    uint32_t budget = stage_->limits().maxGotoRebuildTags;
+    for (int f = from; f <= target && f <= int(timeline_->frames.size()); ++f) {
+        for (const Tag* t : timeline_->frames[size_t(f - 1)].tags) {
+            if (budget-- == 0) break;
+            if (auto* p = std::get_if<PlaceObject>(&t->body)) {
+                auto it = slots.find(p->depth);
+                if (p->move && it != slots.end()) {
+                    if (p->characterId && *p->characterId != it->second.characterId) {
+                        // Replacing the character of a shape keeps the slot's instance
+                        // identity only for the timeline; the object is rebuilt.
+                        it->second.characterId = *p->characterId;
+                        it->second.fromLive = false;
+                    }
+                    merge(it->second.props, *p);
+                } else if (p->characterId) {
+                    Slot s;
+                    s.characterId = *p->characterId;
+                    s.placeFrame = f;
+                    s.props = *p;
+                    s.props.move = false;
+                    s.props.clipActions.reset();
+                    if (p->clipActions) s.clipActions = &*p->clipActions;
+                    // A fresh placement without a matrix or colour transform means
+                    // identity, also for an instance kept from a later frame.
+                    if (!s.props.matrix) s.props.matrix = Matrix{};
+                    if (!s.props.colorTransform) s.props.colorTransform = ColorTransform{};
+                    slots[p->depth] = std::move(s);
+                }
+            } else if (auto* r = std::get_if<RemoveObject>(&t->body)) {
+                slots.erase(r->depth);
+            }
+        }
+    }
+    currentFrame_ = target;
+    markChanged();
+    // Remove timeline objects that are not in the target frame (or are another instance).
+    std::vector<int> doomed;
+    for (const auto& [depth, obj] : children_.items()) {
+        if (obj->placedByScript()) continue;
+        auto it = slots.find(depth);
+        bool keep = it != slots.end() && it->second.characterId == obj->characterId() &&
+                    it->second.placeFrame == obj->placeFrame();
+        if (!keep) doomed.push_back(depth);
+    }
+    for (int d : doomed) removeChild(d);
+    if (removed()) return;
+    // Update kept objects and create the missing ones, lowest depth first.
+    for (auto& [depth, s] : slots) {
+        DisplayObject* live = children_.at(depth);
+        if (live && !live->placedByScript() && live->characterId() == s.characterId &&
+            live->placeFrame() == s.placeFrame) {
+            applyPlacement(*live, s.props);
+            continue;
+        }
+        if (live) continue;  // a script-created object sits there; Flash leaves it
+        DisplayObjectPtr obj = instantiate(s.characterId, s.props, s.placeFrame);
+        if (!obj) continue;
+        obj->setClipActions(s.clipActions);
+        addChild(depth, obj);
+        if (obj->kind() == DisplayKind::MovieClip) static_cast<MovieClip&>(*obj).runFrame();
+        if (removed()) return;
+    }
+    // The target frame's scripts and sounds run; the frames jumped over stay silent.
+    if (target >= 1 && target <= int(timeline_->frames.size())) {
+        for (const Tag* t : timeline_->frames[size_t(target - 1)].tags) {
+            if (auto* a = std::get_if<DoAction>(&t->body)) {
+                ActionRequest req;
+                req.kind = ActionRequest::Kind::Frame;
+                req.target = shared_from_this();
+                req.actions = a->actions;
+                req.swfVersion = stage_->movie().swfVersion();
+                stage_->queueAction(std::move(req));
+            } else if (auto* snd = std::get_if<StartSound>(&t->body)) {
+                if (stage_->soundHost()) stage_->soundHost()->startSound(*this, *snd);
+            } else if (auto* b = std::get_if<SoundStreamBlock>(&t->body)) {
+                if (stage_->soundHost() && timeline_->streamHead && playing_)
+                    stage_->soundHost()->streamBlock(*this, *timeline_->streamHead, *b, target);
+            }
+        }
+    }
+}
+
+}  // namespace swf

@@ -1,0 +1,164 @@
+#include "swf/timeline/movie_definition.h"
+
+namespace swf {
+
+std::string FontDefinition::fontName() const {
+    if (font2 && !font2->name.empty()) return font2->name;
+    if (info) return info->name;
+    if (name) return name->name;
+    return {};
+}
+
+bool FontDefinition::bold() const { return font2 ? font2->bold : (info && info->bold); }
+bool FontDefinition::italic() const { return font2 ? font2->italic : (info && info->italic); }
+
+const std::vector<Shape>* FontDefinition::glyphs() const {
+    if (font2) return &font2->glyphs;
+    if (font1) return &font1->glyphs;
+    return nullptr;
+}
+
+const std::vector<uint16_t>* FontDefinition::codes() const {
+    if (font2) return &font2->codes;
+    if (info) return &info->codes;
+    return nullptr;
+}
+
+MovieDefinition::MovieDefinition(std::shared_ptr<const Movie> movie, const Limits& limits)
+    : movie_(std::move(movie)) {
+    as3_ = movie_->actionScript3();
+    registerTags(movie_->tags, limits);
+    main_ = Timeline::fromTags(movie_->tags, movie_->header.frameCount, limits.maxFramesPerTimeline);
+}
+
+double MovieDefinition::frameRate() const {
+    double r = movie_->header.frameRate;
+    // Flash treats 0 fps as "as fast as possible"; a sane cap keeps the UI alive.
+    if (!(r > 0.01)) return 12.0;
+    return std::min(r, 120.0);
+}
+
+const Character* MovieDefinition::character(uint16_t id) const {
+    auto it = dict_.find(id);
+    return it == dict_.end() ? nullptr : &it->second;
+}
+
+std::optional<uint16_t> MovieDefinition::exportedId(const std::string& name) const {
+    auto it = exports_.find(name);
+    if (it == exports_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& limits) {
+    // The first definition of an id wins; later redefinitions are ignored, as in Flash.
+    auto add = [&](Character c) { dict_.emplace(c.id, c); };
+    for (const Tag& t : tags) {
+        std::visit(
+            [&](const auto& body) {
+                using T = std::decay_t<decltype(body)>;
+                Character c;
+                if constexpr (std::is_same_v<T, DefineShape>) {
+                    c.kind = CharacterKind::Shape;
+                    c.id = body.id;
+                    c.shape = &body;
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineMorphShape>) {
+                    c.kind = CharacterKind::MorphShape;
+                    c.id = body.id;
+                    c.morph = &body;
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineSprite>) {
+                    if (dict_.count(body.id)) return;
+                    sprites_.push_back({body.id, Timeline::fromTags(body.tags, body.frameCount,
+                                                                    limits.maxFramesPerTimeline)});
+                    c.kind = CharacterKind::Sprite;
+                    c.id = body.id;
+                    c.sprite = &sprites_.back();
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineButton>) {
+                    if (dict_.count(body.id)) return;
+                    buttons_.push_back({&body, nullptr, nullptr});
+                    c.kind = CharacterKind::Button;
+                    c.id = body.id;
+                    c.button = &buttons_.back();
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineButtonCxform>) {
+                    auto it = dict_.find(body.buttonId);
+                    if (it != dict_.end() && it->second.button)
+                        const_cast<ButtonDefinition*>(it->second.button)->cxform = &body;
+                } else if constexpr (std::is_same_v<T, DefineButtonSound>) {
+                    auto it = dict_.find(body.buttonId);
+                    if (it != dict_.end() && it->second.button)
+                        const_cast<ButtonDefinition*>(it->second.button)->sounds = &body;
+                } else if constexpr (std::is_same_v<T, JPEGTables>) {
+                    if (!jpegTables_) jpegTables_ = &body;
+                } else if constexpr (std::is_same_v<T, DefineBits>) {
+                    if (dict_.count(body.id)) return;
+                    bitmaps_.push_back({body.id, &body, nullptr, jpegTables_});
+                    c.kind = CharacterKind::Bitmap;
+                    c.id = body.id;
+                    c.bitmap = &bitmaps_.back();
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineBitsLossless>) {
+                    if (dict_.count(body.id)) return;
+                    bitmaps_.push_back({body.id, nullptr, &body, nullptr});
+                    c.kind = CharacterKind::Bitmap;
+                    c.id = body.id;
+                    c.bitmap = &bitmaps_.back();
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineFont>) {
+                    if (dict_.count(body.id)) return;
+                    fonts_.push_back({});
+                    fonts_.back().id = body.id;
+                    fonts_.back().font1 = &body;
+                    c.kind = CharacterKind::Font;
+                    c.id = body.id;
+                    c.font = &fonts_.back();
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineFont2>) {
+                    if (dict_.count(body.id)) return;
+                    fonts_.push_back({});
+                    fonts_.back().id = body.id;
+                    fonts_.back().font2 = &body;
+                    c.kind = CharacterKind::Font;
+                    c.id = body.id;
+                    c.font = &fonts_.back();
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineFontInfo>) {
+                    auto it = dict_.find(body.fontId);
+                    if (it != dict_.end() && it->second.font)
+                        const_cast<FontDefinition*>(it->second.font)->info = &body;
+                } else if constexpr (std::is_same_v<T, DefineFontName>) {
+                    auto it = dict_.find(body.fontId);
+                    if (it != dict_.end() && it->second.font)
+                        const_cast<FontDefinition*>(it->second.font)->name = &body;
+                } else if constexpr (std::is_same_v<T, DefineText>) {
+                    c.kind = CharacterKind::Text;
+                    c.id = body.id;
+                    c.text = &body;
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineEditText>) {
+                    c.kind = CharacterKind::EditText;
+                    c.id = body.id;
+                    c.editText = &body;
+                    add(c);
+                } else if constexpr (std::is_same_v<T, DefineSound>) {
+                    c.kind = CharacterKind::Sound;
+                    c.id = body.id;
+                    c.sound = &body;
+                    add(c);
+                } else if constexpr (std::is_same_v<T, ExportAssets>) {
+                    for (const auto& [id, name] : body.assets) exports_.emplace(name, id);
+                } else if constexpr (std::is_same_v<T, SetBackgroundColor>) {
+                    if (!hasBackground_) {
+                        background_ = body.color;
+                        background_.a = 255;
+                        hasBackground_ = true;
+                    }
+                }
+            },
+            t.body);
+    }
+}
+
+}  // namespace swf

@@ -1,0 +1,102 @@
+#pragma once
+// Everything a loaded movie defines: the character dictionary, exported names and
+// the main timeline. Built once from the parsed Movie, which it keeps alive;
+// the entries point into it.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "swf/parse/movie.h"
+#include "swf/timeline/timeline.h"
+
+namespace swf {
+
+struct SpriteDefinition {
+    uint16_t id = 0;
+    Timeline timeline;
+};
+
+struct ButtonDefinition {
+    const DefineButton* button = nullptr;
+    const DefineButtonCxform* cxform = nullptr;  // DefineButton (v1) colour transform
+    const DefineButtonSound* sounds = nullptr;
+};
+
+struct FontDefinition {
+    uint16_t id = 0;
+    const DefineFont* font1 = nullptr;
+    const DefineFont2* font2 = nullptr;  // DefineFont2 or DefineFont3
+    const DefineFontInfo* info = nullptr;
+    const DefineFontName* name = nullptr;
+    std::string fontName() const;
+    bool bold() const;
+    bool italic() const;
+    const std::vector<Shape>* glyphs() const;
+    const std::vector<uint16_t>* codes() const;
+    // Glyph units per EM: 1024, or 20480 for DefineFont3.
+    double emSize() const { return font2 && font2->version == 3 ? 20480.0 : 1024.0; }
+};
+
+struct BitmapDefinition {
+    uint16_t id = 0;
+    const DefineBits* jpeg = nullptr;
+    const DefineBitsLossless* lossless = nullptr;
+    const JPEGTables* tables = nullptr;  // for DefineBits version 1
+};
+
+enum class CharacterKind { Shape, MorphShape, Sprite, Button, Bitmap, Font, Text, EditText, Sound };
+
+struct Character {
+    CharacterKind kind = CharacterKind::Shape;
+    uint16_t id = 0;
+    const DefineShape* shape = nullptr;
+    const DefineMorphShape* morph = nullptr;
+    const SpriteDefinition* sprite = nullptr;
+    const ButtonDefinition* button = nullptr;
+    const BitmapDefinition* bitmap = nullptr;
+    const FontDefinition* font = nullptr;
+    const DefineText* text = nullptr;
+    const DefineEditText* editText = nullptr;
+    const DefineSound* sound = nullptr;
+};
+
+class MovieDefinition {
+public:
+    explicit MovieDefinition(std::shared_ptr<const Movie> movie, const Limits& limits = {});
+
+    const Movie& movie() const { return *movie_; }
+    const Header& header() const { return movie_->header; }
+    uint8_t swfVersion() const { return movie_->header.version; }
+    double frameRate() const;  // never 0: a zero rate plays at the player's default
+    const Timeline& mainTimeline() const { return main_; }
+    Rgba backgroundColor() const { return background_; }
+    bool hasBackgroundColor() const { return hasBackground_; }
+    bool actionScript3() const { return as3_; }
+
+    const Character* character(uint16_t id) const;
+    // Id of an exported symbol (ExportAssets), for attachMovie / StartSound2.
+    std::optional<uint16_t> exportedId(const std::string& name) const;
+    const std::map<std::string, uint16_t>& exports() const { return exports_; }
+
+private:
+    void registerTags(const std::vector<Tag>& tags, const Limits& limits);
+
+    std::shared_ptr<const Movie> movie_;
+    Timeline main_;
+    std::unordered_map<uint16_t, Character> dict_;
+    std::deque<SpriteDefinition> sprites_;
+    std::deque<ButtonDefinition> buttons_;
+    std::deque<FontDefinition> fonts_;
+    std::deque<BitmapDefinition> bitmaps_;
+    std::map<std::string, uint16_t> exports_;
+    const JPEGTables* jpegTables_ = nullptr;
+    Rgba background_{255, 255, 255, 255};
+    bool hasBackground_ = false;
+    bool as3_ = false;
+};
+
+}  // namespace swf

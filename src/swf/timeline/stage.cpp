@@ -1,0 +1,439 @@
+#include "swf/timeline/stage.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "swf/parse/bitmap_info.h"
+#include "swf/timeline/basic_actions.h"
+#include "swf/timeline/geometry.h"
+
+namespace swf {
+
+namespace {
+
+// A timeline with one empty frame, for createEmptyMovieClip.
+const Timeline& emptyTimeline() {
+    static const Timeline t = [] {
+        Timeline tl;
+        tl.frames.emplace_back();
+        return tl;
+    }();
+    return t;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+Stage::Stage(std::shared_ptr<const MovieDefinition> movie, const Limits& limits)
+    : movie_(std::move(movie)), limits_(limits) {
+    root_ = std::make_shared<MovieClip>(*this, nullptr, &movie_->mainTimeline());
+    root_->instanceId_ = nextInstanceId();
+    registerClip(root_);
+}
+
+Stage::~Stage() = default;
+
+void Stage::trace(const std::string& line) const {
+    if (trace_) trace_(line);
+}
+
+void Stage::fsCommand(const std::string& command, const std::string& args) const {
+    if (fsCommand_) fsCommand_(command, args);
+}
+
+void Stage::start() {
+    if (started_) return;
+    started_ = true;
+    if (sound_) sound_->movieLoaded(*movie_);
+    if (script_) script_->movieLoaded(*this);
+    // DoInitAction blocks run while the movie loads, before frame 1, in file order.
+    for (const Tag& t : movie_->movie().tags) {
+        if (auto* ia = std::get_if<DoInitAction>(&t.body)) {
+            ActionRequest r;
+            r.kind = ActionRequest::Kind::Init;
+            r.target = root_;
+            r.actions = ia->actions;
+            r.spriteId = ia->spriteId;
+            r.swfVersion = movie_->swfVersion();
+            runOne(r);
+        }
+    }
+    drainActions();
+}
+
+void Stage::runFrame(double frameMs) {
+    if (!started_) start();
+    runClipFrames();
+    drainActions();
+    if (script_) script_->frameFinished(frameMs);
+    drainActions();
+    if (sound_) sound_->frameAdvanced(frameMs);
+    ++framesRun_;
+}
+
+void Stage::runClipFrames() {
+    // Newest first. Clips created while this runs are appended and wait for the
+    // next frame: they already ran their first frame when they were placed.
+    for (size_t i = execList_.size(); i-- > 0;) {
+        std::shared_ptr<MovieClip> clip = execList_[i].lock();
+        if (!clip || clip->removed()) continue;
+        clip->runFrame();
+    }
+    std::erase_if(execList_, [](const std::weak_ptr<MovieClip>& w) {
+        auto c = w.lock();
+        return !c || c->removed();
+    });
+}
+
+void Stage::registerClip(const std::shared_ptr<MovieClip>& clip) { execList_.push_back(clip); }
+
+void Stage::queueAction(ActionRequest request, ActionPriority priority) {
+    if (initQueue_.size() + normalQueue_.size() >= limits_.maxActionsPerFrame) return;
+    if (priority == ActionPriority::Init) initQueue_.push_back(std::move(request));
+    else normalQueue_.push_back(std::move(request));
+}
+
+void Stage::queueClipActions(DisplayObject& obj, ClipEvent event, uint8_t keyCode) {
+    const ClipActions* ca = obj.clipActions();
+    if (!ca) return;
+    for (const ClipActionRecord& rec : ca->records) {
+        if (!(rec.events & event)) continue;
+        if (event == ClipEventKeyPress && rec.keyCode != keyCode) continue;
+        ActionRequest r;
+        r.kind = ActionRequest::Kind::ClipEvent;
+        r.target = obj.shared_from_this();
+        r.actions = rec.actions;
+        r.event = event;
+        r.swfVersion = movie_->swfVersion();
+        queueAction(std::move(r));
+    }
+}
+
+void Stage::drainActions() {
+    if (draining_) return;  // a script that triggers a drain is already inside one
+    draining_ = true;
+    uint32_t budget = limits_.maxActionsPerFrame;
+    while (budget-- > 0 && (!initQueue_.empty() || !normalQueue_.empty())) {
+        std::deque<ActionRequest>& q = !initQueue_.empty() ? initQueue_ : normalQueue_;
+        ActionRequest r = std::move(q.front());
+        q.pop_front();
+        runOne(r);
+    }
+    if (budget == UINT32_MAX) {
+        // Budget spent: drop the rest rather than hang the frame.
+        initQueue_.clear();
+        normalQueue_.clear();
+    }
+    draining_ = false;
+}
+
+void Stage::runOne(const ActionRequest& r) {
+    if (script_) {
+        script_->runActions(r);
+        return;
+    }
+    // Without a script engine: the simple timeline actions only.
+    DisplayObject* scope = r.target.get();
+    if (r.kind == ActionRequest::Kind::Button && scope) scope = scope->parent();
+    if (!scope || scope->kind() != DisplayKind::MovieClip) return;
+    if (scope->removed() && r.kind != ActionRequest::Kind::Init) return;
+    runBasicActions(*this, static_cast<MovieClip&>(*scope), r.actions);
+}
+
+DisplayObjectPtr Stage::instantiate(const Character* c) {
+    if (!c) return nullptr;
+    if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
+    DisplayObjectPtr o;
+    switch (c->kind) {
+        case CharacterKind::Shape: o = std::make_shared<ShapeObject>(c); break;
+        case CharacterKind::MorphShape: o = std::make_shared<MorphShapeObject>(c); break;
+        case CharacterKind::Sprite:
+            o = std::make_shared<MovieClip>(*this, c, &c->sprite->timeline);
+            break;
+        case CharacterKind::Button: o = std::make_shared<ButtonObject>(*this, c); break;
+        case CharacterKind::Bitmap: o = std::make_shared<BitmapObject>(c); break;
+        case CharacterKind::Text: o = std::make_shared<TextObject>(c); break;
+        case CharacterKind::EditText: o = std::make_shared<EditTextObject>(c); break;
+        case CharacterKind::Font:
+        case CharacterKind::Sound: return nullptr;
+    }
+    o->instanceId_ = nextInstanceId();
+    ++liveObjects_;
+    return o;
+}
+
+void Stage::objectCreated(DisplayObject& obj) {
+    if (obj.kind() == DisplayKind::MovieClip) {
+        registerClip(std::static_pointer_cast<MovieClip>(obj.shared_from_this()));
+    }
+    if (script_) script_->objectCreated(obj);
+}
+
+void Stage::objectRemoving(DisplayObject& obj) {
+    if (obj.removed_) return;
+    // Children go first, so unload runs innermost first.
+    if (obj.kind() == DisplayKind::MovieClip) {
+        auto& clip = static_cast<MovieClip&>(obj);
+        std::vector<DisplayObjectPtr> kids;
+        for (const auto& [d, c] : clip.children().items()) kids.push_back(c);
+        for (auto& k : kids) objectRemoving(*k);
+        if (sound_ && clip.timeline().streamHead) sound_->streamStopped(clip);
+        clipEvent(obj, ClipEventUnload);
+    } else if (obj.kind() == DisplayKind::Button) {
+        auto& b = static_cast<ButtonObject&>(obj);
+        std::vector<DisplayObjectPtr> kids;
+        for (const auto& [d, c] : b.children().items()) kids.push_back(c);
+        for (auto& k : kids) objectRemoving(*k);
+    }
+    obj.removed_ = true;
+    if (liveObjects_ > 0) --liveObjects_;
+    if (script_) script_->objectRemoved(obj);
+}
+
+void Stage::clipEvent(DisplayObject& obj, ClipEvent event, uint8_t keyCode) {
+    if (script_) {
+        script_->clipEvent(obj, event, keyCode);
+        return;
+    }
+    queueClipActions(obj, event, keyCode);
+}
+
+// ---------------------------------------------------------------- paths
+
+DisplayObject* Stage::findByPath(std::string_view path, DisplayObject* base) {
+    if (!base) base = root_.get();
+    DisplayObject* cur = base;
+    std::string_view p = path;
+    bool slash = p.find('/') != std::string_view::npos || p.find(':') != std::string_view::npos;
+    // "/a/b:var" style: the part after ':' names a variable, not a clip.
+    if (slash) {
+        size_t colon = p.find(':');
+        if (colon != std::string_view::npos) p = p.substr(0, colon);
+        if (!p.empty() && p[0] == '/') {
+            cur = root_.get();
+            p.remove_prefix(1);
+        }
+    }
+    bool caseSensitive = movie_->swfVersion() >= 7;
+    while (!p.empty()) {
+        size_t sep = p.find_first_of(slash ? "/" : ".");
+        std::string_view part = p.substr(0, sep);
+        p = sep == std::string_view::npos ? std::string_view{} : p.substr(sep + 1);
+        if (part.empty()) continue;
+        if (part == "..") {
+            cur = cur->parent();
+        } else if (iequals(part, "_root") || iequals(part, "_level0")) {
+            cur = root_.get();
+        } else if (iequals(part, "_parent")) {
+            cur = cur->parent();
+        } else if (part == "this") {
+            // stays
+        } else {
+            DisplayObject* next = nullptr;
+            if (cur->kind() == DisplayKind::MovieClip)
+                next = static_cast<MovieClip*>(cur)->children().byName(std::string(part), caseSensitive);
+            else if (cur->kind() == DisplayKind::Button)
+                next = static_cast<ButtonObject*>(cur)->children().byName(std::string(part), caseSensitive);
+            cur = next;
+        }
+        if (!cur) return nullptr;
+    }
+    return cur;
+}
+
+// ------------------------------------------------------- script creation
+
+MovieClip* Stage::createEmptyMovieClip(MovieClip& parent, const std::string& name, int depth) {
+    if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
+    auto clip = std::make_shared<MovieClip>(*this, nullptr, &emptyTimeline());
+    clip->instanceId_ = nextInstanceId();
+    ++liveObjects_;
+    clip->placedByScript_ = true;
+    clip->setName(name);
+    parent.addChild(depth, clip);
+    clip->runFrame();
+    return clip.get();
+}
+
+DisplayObject* Stage::attachMovie(MovieClip& parent, const std::string& exportName,
+                                  const std::string& name, int depth) {
+    auto id = movie_->exportedId(exportName);
+    if (!id) {
+        // Linkage names compare case-insensitively in old movies.
+        for (const auto& [n, i] : movie_->exports()) {
+            if (iequals(n, exportName)) {
+                id = i;
+                break;
+            }
+        }
+    }
+    if (!id) return nullptr;
+    const Character* c = movie_->character(*id);
+    if (!c || c->kind != CharacterKind::Sprite) return nullptr;
+    DisplayObjectPtr o = instantiate(c);
+    if (!o) return nullptr;
+    o->placedByScript_ = true;
+    o->setName(name);
+    parent.addChild(depth, o);
+    static_cast<MovieClip&>(*o).runFrame();
+    return o.get();
+}
+
+DisplayObject* Stage::duplicateMovieClip(DisplayObject& src, const std::string& name, int depth) {
+    MovieClip* parent = src.parentClip();
+    if (!parent || src.kind() != DisplayKind::MovieClip) return nullptr;
+    auto& s = static_cast<MovieClip&>(src);
+    std::shared_ptr<MovieClip> dup;
+    if (s.character()) {
+        DisplayObjectPtr o = instantiate(s.character());
+        if (!o) return nullptr;
+        dup = std::static_pointer_cast<MovieClip>(o);
+    } else {
+        if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
+        dup = std::make_shared<MovieClip>(*this, nullptr, &s.timeline());
+        dup->instanceId_ = nextInstanceId();
+        ++liveObjects_;
+    }
+    dup->placedByScript_ = true;
+    dup->setName(name);
+    dup->setMatrix(s.matrix());
+    dup->setColorTransform(s.colorTransform());
+    dup->setClipActions(s.clipActions());
+    dup->setFilters(s.filters());
+    dup->setBlendMode(s.blendMode());
+    dup->setVisible(s.visible());
+    dup->drawing() = s.drawing();
+    dup->transformedByScript_ = s.transformedByScript();
+    parent->addChild(depth, dup);
+    dup->runFrame();
+    return dup.get();
+}
+
+bool Stage::removeMovieClip(DisplayObject& obj) {
+    MovieClip* parent = obj.parentClip();
+    if (!parent || obj.removed()) return false;
+    // Only objects in the script depth range (0 and up as scripts count) can go.
+    if (obj.depth() < kScriptDepthOffset && !obj.placedByScript()) return false;
+    parent->removeChild(obj.depth());
+    return true;
+}
+
+void Stage::swapDepths(DisplayObject& obj, int depth) {
+    MovieClip* parent = obj.parentClip();
+    if (!parent || obj.depth() == depth) return;
+    DisplayObject* other = parent->children().at(depth);
+    obj.placedByScript_ = true;  // the timeline no longer manages a swapped object
+    if (other) other->placedByScript_ = true;
+    parent->children().swap(obj.depth(), depth);
+    parent->markChanged();
+}
+
+void Stage::swapDepths(DisplayObject& a, DisplayObject& b) {
+    if (a.parent() != b.parent() || !a.parentClip()) return;
+    swapDepths(a, b.depth());
+}
+
+int Stage::nextHighestDepth(const MovieClip& clip) const {
+    return std::max(clip.children().highestDepth() + 1, kScriptDepthOffset);
+}
+
+DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
+    return clip.children().at(depth);
+}
+
+// ---------------------------------------------------------------- bounds
+
+Rect Stage::localBounds(const DisplayObject& obj) const {
+    const Character* c = obj.character();
+    switch (obj.kind()) {
+        case DisplayKind::Shape: return c->shape->bounds;
+        case DisplayKind::MorphShape:
+            return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
+        case DisplayKind::Text: return c->text->bounds;
+        case DisplayKind::EditText: return c->editText->bounds;
+        case DisplayKind::Bitmap: {
+            std::optional<ImageSize> sz;
+            if (c->bitmap->lossless) sz = ImageSize{c->bitmap->lossless->width, c->bitmap->lossless->height};
+            else if (c->bitmap->jpeg) sz = encodedImageSize(c->bitmap->jpeg->imageData);
+            if (!sz) return emptyRect();
+            return Rect{0, sz->width * 20, 0, sz->height * 20};
+        }
+        case DisplayKind::Button: {
+            Rect r = emptyRect();
+            for (const auto& [d, ch] : static_cast<const ButtonObject&>(obj).children().items())
+                r = unite(r, transformRect(ch->matrix(), localBounds(*ch)));
+            return r;
+        }
+        case DisplayKind::MovieClip: {
+            const auto& clip = static_cast<const MovieClip&>(obj);
+            Rect r = clip.drawing().empty() ? emptyRect() : clip.drawing().bounds();
+            for (const auto& [d, ch] : clip.children().items())
+                r = unite(r, transformRect(ch->matrix(), localBounds(*ch)));
+            return r;
+        }
+    }
+    return emptyRect();
+}
+
+Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space) const {
+    Rect local = localBounds(obj);
+    if (isEmpty(local)) return local;
+    if (space == &obj) return local;
+    Matrix toStage = obj.concatenatedMatrix();
+    if (!space) return transformRect(toStage, local);
+    auto inv = invert(space->concatenatedMatrix());
+    if (!inv) return emptyRect();
+    return transformRect(multiply(*inv, toStage), local);
+}
+
+bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y, bool shape) {
+    if (!obj.visible()) return false;
+    auto inv = invert(toStage);
+    if (!inv) return false;
+    double lx, ly;
+    transformPoint(*inv, x, y, lx, ly);
+    switch (obj.kind()) {
+        case DisplayKind::MovieClip: {
+            const auto& clip = static_cast<const MovieClip&>(obj);
+            if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
+            for (const auto& [d, ch] : clip.children().items()) {
+                if (ch->clipDepth() > 0) continue;  // masks do not catch the mouse
+                if (hitContent(*ch, multiply(toStage, ch->matrix()), x, y, shape)) return true;
+            }
+            return false;
+        }
+        case DisplayKind::Button: {
+            const auto& b = static_cast<const ButtonObject&>(obj);
+            for (const auto& [d, ch] : b.children().items())
+                if (hitContent(*ch, multiply(toStage, ch->matrix()), x, y, shape)) return true;
+            return false;
+        }
+        default: break;
+    }
+    if (!contains(localBounds(obj), lx, ly)) return false;
+    if (shape && shapeQuery_ && (obj.kind() == DisplayKind::Shape || obj.kind() == DisplayKind::MorphShape ||
+                                 obj.kind() == DisplayKind::Text))
+        return shapeQuery_->contains(*obj.character(), obj.ratio(), lx, ly);
+    return true;
+}
+
+bool Stage::hitTestPoint(const DisplayObject& obj, double x, double y, bool shapeFlag) {
+    if (!shapeFlag) return contains(bounds(obj, nullptr), x, y);
+    return hitContent(obj, obj.concatenatedMatrix(), x, y, true);
+}
+
+bool Stage::hitTestObject(const DisplayObject& a, const DisplayObject& b) const {
+    return intersects(bounds(a, nullptr), bounds(b, nullptr));
+}
+
+void Stage::stopAllSounds() {
+    if (sound_) sound_->stopAll();
+}
+
+}  // namespace swf

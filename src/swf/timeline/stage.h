@@ -1,0 +1,154 @@
+#pragma once
+// The engine's timeline state for one movie: the root clip, the execution list,
+// the action queue and the hosts. The Player owns one Stage per loaded movie.
+// This is also the timeline-control API that a script host calls.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "swf/parse/limits.h"
+#include "swf/timeline/button_object.h"
+#include "swf/timeline/movie_clip.h"
+#include "swf/timeline/movie_definition.h"
+#include "swf/timeline/script_host.h"
+#include "swf/timeline/sound_host.h"
+
+namespace swf {
+
+// Geometry of defined characters for hit tests, answered by the render layer
+// (which owns the flattened outlines). Coordinates are twips in the character's space.
+class ShapeQuery {
+public:
+    virtual ~ShapeQuery() = default;
+    virtual bool contains(const Character& c, uint16_t ratio, double x, double y) = 0;
+};
+
+class Stage {
+public:
+    Stage(std::shared_ptr<const MovieDefinition> movie, const Limits& limits = {});
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    const MovieDefinition& movie() const { return *movie_; }
+    const Limits& limits() const { return limits_; }
+    MovieClip& root() { return *root_; }
+    const MovieClip& root() const { return *root_; }
+    std::shared_ptr<MovieClip> rootPtr() const { return root_; }
+
+    void setScriptHost(ScriptHost* host) { script_ = host; }
+    ScriptHost* scriptHost() const { return script_; }
+    void setSoundHost(SoundHost* host) { sound_ = host; }
+    SoundHost* soundHost() const { return sound_; }
+    void setShapeQuery(ShapeQuery* q) { shapeQuery_ = q; }
+
+    // Output a script produces. The tool writes traces to its log; fscommand
+    // ("quit", "captureImage", ...) goes to whoever embeds the player.
+    using TraceHandler = std::function<void(const std::string&)>;
+    using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
+    void setTraceHandler(TraceHandler h) { trace_ = std::move(h); }
+    void setFsCommandHandler(FsCommandHandler h) { fsCommand_ = std::move(h); }
+    void trace(const std::string& line) const;
+    void fsCommand(const std::string& command, const std::string& args) const;
+
+    // ---- frame lifecycle (see script_host.h for the order of hook calls) ----
+    // Hands the movie to the hosts and runs the init actions. Frame 1 runs at the
+    // first runFrame().
+    void start();
+    // Runs one frame of every timeline and drains the action queue.
+    void runFrame(double frameMs);
+    void drainActions();
+    uint64_t framesRun() const { return framesRun_; }
+
+    void queueAction(ActionRequest request, ActionPriority priority = ActionPriority::Normal);
+    // Queues the records of `obj`'s PlaceObject clip actions that match `event`.
+    void queueClipActions(DisplayObject& obj, ClipEvent event, uint8_t keyCode = 0);
+
+    // ---- objects ----
+    DisplayObjectPtr instantiate(const Character* c);
+    // Clip events and lifetime notifications, for MovieClip and ButtonObject.
+    void objectCreated(DisplayObject& obj);
+    void objectRemoving(DisplayObject& obj);
+    void clipEvent(DisplayObject& obj, ClipEvent event, uint8_t keyCode = 0);
+    void registerClip(const std::shared_ptr<MovieClip>& clip);
+    size_t liveObjects() const { return liveObjects_; }
+    void countObject(int delta) { liveObjects_ += size_t(delta); }
+    uint64_t nextInstanceId() { return ++instanceCounter_; }
+
+    // ---- timeline-control API for scripts ----
+    // Slash or dot paths: "/a/b", "_root.a", "../x", "_parent.y", "this", "_level0".
+    // Relative paths start at `base` (the root when null).
+    DisplayObject* findByPath(std::string_view path, DisplayObject* base);
+    MovieClip* createEmptyMovieClip(MovieClip& parent, const std::string& name, int depth);
+    // attachMovie: a symbol exported with `exportName`.
+    DisplayObject* attachMovie(MovieClip& parent, const std::string& exportName,
+                               const std::string& name, int depth);
+    DisplayObject* duplicateMovieClip(DisplayObject& source, const std::string& name, int depth);
+    // Removes a script-created (or depth-swapped) clip; timeline objects stay, as in Flash.
+    bool removeMovieClip(DisplayObject& obj);
+    void swapDepths(DisplayObject& obj, int depth);
+    void swapDepths(DisplayObject& a, DisplayObject& b);
+    int nextHighestDepth(const MovieClip& clip) const;
+    DisplayObject* instanceAtDepth(MovieClip& clip, int depth) const;
+
+    // Bounds in twips, of `obj`'s content in the coordinate space of `space`
+    // (obj's own space when null, the stage for the root).
+    Rect bounds(const DisplayObject& obj, const DisplayObject* space) const;
+    Rect localBounds(const DisplayObject& obj) const;
+    // Point in stage twips; shapeFlag tests the actual outlines, otherwise the bounds.
+    bool hitTestPoint(const DisplayObject& obj, double stageX, double stageY, bool shapeFlag);
+    bool hitTestObject(const DisplayObject& a, const DisplayObject& b) const;
+
+    // ---- input, in stage twips ----
+    void mouseMove(double x, double y);
+    void mouseDown(double x, double y);
+    void mouseUp(double x, double y);
+    void keyDown(int keyCode, int charCode);
+    void keyUp(int keyCode, int charCode);
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
+    bool mouseIsDown() const { return mouseDown_; }
+    // True while the pointer is over an enabled button or button-like clip.
+    bool overButton() const;
+
+    // Stop all sounds (stopAllSounds).
+    void stopAllSounds();
+
+private:
+    void runClipFrames();
+    void runOne(const ActionRequest& r);
+    DisplayObject* topButtonAt(double x, double y);
+    DisplayObject* buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x, double y);
+    void setHover(DisplayObject* target);
+    void buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObject::State next);
+    bool hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y, bool shape);
+    void clipMouseEvent(ClipEvent ev);
+    void broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key);
+
+    std::shared_ptr<const MovieDefinition> movie_;
+    Limits limits_;
+    std::shared_ptr<MovieClip> root_;
+    ScriptHost* script_ = nullptr;
+    SoundHost* sound_ = nullptr;
+    ShapeQuery* shapeQuery_ = nullptr;
+    TraceHandler trace_;
+    FsCommandHandler fsCommand_;
+    std::vector<std::weak_ptr<MovieClip>> execList_;  // creation order; run newest first
+    std::deque<ActionRequest> initQueue_, normalQueue_;
+    bool draining_ = false;
+    uint64_t framesRun_ = 0;
+    uint64_t instanceCounter_ = 0;
+    size_t liveObjects_ = 0;
+    bool started_ = false;
+    // Mouse
+    double mouseX_ = 0, mouseY_ = 0;
+    bool mouseDown_ = false;
+    std::weak_ptr<DisplayObject> hover_;
+    std::weak_ptr<DisplayObject> pressed_;
+};
+
+}  // namespace swf

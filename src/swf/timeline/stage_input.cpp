@@ -1,0 +1,273 @@
+// Mouse and keyboard handling of the Stage: button states and their actions.
+
+#include <functional>
+
+#include "swf/timeline/geometry.h"
+#include "swf/timeline/stage.h"
+
+namespace swf {
+
+namespace {
+
+// Does the hit area of a button (its hit-state records) contain the local point?
+bool characterContains(const Stage& stage, ShapeQuery* q, const Character& c, double x, double y,
+                       int guard) {
+    if (guard > 8) return false;
+    switch (c.kind) {
+        case CharacterKind::Shape:
+            if (!contains(c.shape->bounds, x, y)) return false;
+            return q ? q->contains(c, 0, x, y) : true;
+        case CharacterKind::MorphShape:
+            if (!contains(c.morph->startBounds, x, y)) return false;
+            return q ? q->contains(c, 0, x, y) : true;
+        case CharacterKind::Text:
+            return contains(c.text->bounds, x, y);
+        case CharacterKind::EditText:
+            return contains(c.editText->bounds, x, y);
+        case CharacterKind::Sprite: {
+            // A sprite in the hit state counts with the shapes of its first frame.
+            const Timeline& tl = c.sprite->timeline;
+            if (tl.frames.empty()) return false;
+            for (const Tag* t : tl.frames[0].tags) {
+                auto* p = std::get_if<PlaceObject>(&t->body);
+                if (!p || !p->characterId) continue;
+                const Character* ch = stage.movie().character(*p->characterId);
+                if (!ch) continue;
+                auto inv = invert(p->matrix.value_or(Matrix{}));
+                if (!inv) continue;
+                double lx, ly;
+                transformPoint(*inv, x, y, lx, ly);
+                if (characterContains(stage, q, *ch, lx, ly, guard + 1)) return true;
+            }
+            return false;
+        }
+        case CharacterKind::Bitmap: {
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x, double y) {
+    if (!obj.visible() || obj.removed() || obj.clipDepth() > 0) return nullptr;
+    Matrix toStage = multiply(parentToStage, obj.matrix());
+    if (obj.kind() == DisplayKind::Button) {
+        auto& b = static_cast<ButtonObject&>(obj);
+        if (!b.enabled) return nullptr;
+        auto inv = invert(toStage);
+        if (!inv) return nullptr;
+        double lx, ly;
+        transformPoint(*inv, x, y, lx, ly);
+        for (const ButtonRecord& r : b.definition().button->records) {
+            if (!(r.states & ButtonStateHitTest)) continue;
+            const Character* c = movie_->character(r.characterId);
+            if (!c) continue;
+            auto ri = invert(r.matrix);
+            if (!ri) continue;
+            double rx, ry;
+            transformPoint(*ri, lx, ly, rx, ry);
+            if (characterContains(*this, shapeQuery_, *c, rx, ry, 0)) return &obj;
+        }
+        return nullptr;
+    }
+    if (obj.kind() != DisplayKind::MovieClip) return nullptr;
+    auto& clip = static_cast<MovieClip&>(obj);
+    // A clip with button handlers takes the mouse for its whole subtree.
+    if (script_ && clip.enabled && script_->clipIsButton(clip)) {
+        return hitContent(clip, toStage, x, y, true) ? &obj : nullptr;
+    }
+    const auto& items = clip.children().items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (DisplayObject* hit = buttonUnder(*it->second, toStage, x, y)) return hit;
+    }
+    return nullptr;
+}
+
+DisplayObject* Stage::topButtonAt(double x, double y) {
+    // The root's own matrix is the identity; the stage is its parent space.
+    return buttonUnder(*root_, Matrix{}, x, y);
+}
+
+bool Stage::overButton() const {
+    auto h = hover_.lock();
+    return h && !h->removed();
+}
+
+void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObject::State next) {
+    if (obj.kind() == DisplayKind::Button) {
+        auto& b = static_cast<ButtonObject&>(obj);
+        b.setState(next);
+        for (const ButtonCondAction& a : b.definition().button->actions) {
+            if (!(a.conditions & condition)) continue;
+            ActionRequest r;
+            r.kind = ActionRequest::Kind::Button;
+            r.target = obj.shared_from_this();
+            r.actions = a.actions;
+            r.swfVersion = movie_->swfVersion();
+            queueAction(std::move(r));
+        }
+        if (sound_ && b.definition().sounds) {
+            int idx = -1;
+            if (condition == ButtonCondOverUpToIdle) idx = 0;
+            else if (condition == ButtonCondIdleToOverUp) idx = 1;
+            else if (condition == ButtonCondOverUpToOverDown) idx = 2;
+            else if (condition == ButtonCondOverDownToOverUp) idx = 3;
+            const DefineButtonSound* s = b.definition().sounds;
+            if (idx >= 0 && s->soundId[idx]) sound_->buttonSound(obj, idx, s->soundId[idx], s->info[idx]);
+        }
+        return;
+    }
+    // A clip acting as a button gets the matching clip event.
+    ClipEvent ev{};
+    switch (condition) {
+        case ButtonCondIdleToOverUp: ev = ClipEventRollOver; break;
+        case ButtonCondOverUpToIdle: ev = ClipEventRollOut; break;
+        case ButtonCondOverUpToOverDown: ev = ClipEventPress; break;
+        case ButtonCondOverDownToOverUp: ev = ClipEventRelease; break;
+        case ButtonCondOutDownToIdle: ev = ClipEventReleaseOutside; break;
+        case ButtonCondOverDownToOutDown: ev = ClipEventDragOut; break;
+        case ButtonCondOutDownToOverDown: ev = ClipEventDragOver; break;
+        default: return;
+    }
+    clipEvent(obj, ev);
+}
+
+void Stage::setHover(DisplayObject* target) {
+    auto old = hover_.lock();
+    if (old.get() == target) return;
+    if (old && !old->removed()) buttonTransition(*old, ButtonCondOverUpToIdle, ButtonObject::State::Up);
+    hover_.reset();
+    if (target) {
+        hover_ = target->shared_from_this();
+        buttonTransition(*target, ButtonCondIdleToOverUp, ButtonObject::State::Over);
+    }
+}
+
+void Stage::broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key) {
+    // Every clip hears mouse and key clip events, whatever is under the pointer.
+    if (obj.kind() == DisplayKind::MovieClip) {
+        auto& clip = static_cast<MovieClip&>(obj);
+        std::vector<DisplayObjectPtr> kids;
+        for (const auto& [d, c] : clip.children().items()) kids.push_back(c);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) broadcastClipEvent(**it, ev, key);
+        if (!obj.removed()) clipEvent(obj, ev, key);
+    }
+}
+
+void Stage::clipMouseEvent(ClipEvent ev) { broadcastClipEvent(*root_, ev, 0); }
+
+void Stage::mouseMove(double x, double y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    DisplayObject* target = topButtonAt(x, y);
+    auto pressed = pressed_.lock();
+    if (pressed && !pressed->removed()) {
+        bool wasOver = hover_.lock() == pressed;
+        bool isOver = target == pressed.get();
+        if (wasOver && !isOver) {
+            hover_.reset();
+            buttonTransition(*pressed, ButtonCondOverDownToOutDown, ButtonObject::State::Over);
+        } else if (!wasOver && isOver) {
+            hover_ = pressed;
+            buttonTransition(*pressed, ButtonCondOutDownToOverDown, ButtonObject::State::Down);
+        }
+    } else {
+        setHover(target);
+    }
+    clipMouseEvent(ClipEventMouseMove);
+    if (script_) script_->mouseEvent(MouseEventKind::Move, x / 20.0, y / 20.0, 0);
+    drainActions();
+}
+
+void Stage::mouseDown(double x, double y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    mouseDown_ = true;
+    setHover(topButtonAt(x, y));
+    auto h = hover_.lock();
+    if (h && !h->removed()) {
+        pressed_ = h;
+        buttonTransition(*h, ButtonCondOverUpToOverDown, ButtonObject::State::Down);
+    }
+    clipMouseEvent(ClipEventMouseDown);
+    if (script_) script_->mouseEvent(MouseEventKind::Down, x / 20.0, y / 20.0, 0);
+    drainActions();
+}
+
+void Stage::mouseUp(double x, double y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    mouseDown_ = false;
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    if (pressed && !pressed->removed()) {
+        DisplayObject* target = topButtonAt(x, y);
+        if (target == pressed.get()) {
+            hover_ = pressed;
+            buttonTransition(*pressed, ButtonCondOverDownToOverUp, ButtonObject::State::Over);
+        } else {
+            hover_.reset();
+            buttonTransition(*pressed, ButtonCondOutDownToIdle, ButtonObject::State::Up);
+            setHover(target);
+        }
+    }
+    clipMouseEvent(ClipEventMouseUp);
+    if (script_) script_->mouseEvent(MouseEventKind::Up, x / 20.0, y / 20.0, 0);
+    drainActions();
+}
+
+void Stage::keyDown(int keyCode, int charCode) {
+    broadcastClipEvent(*root_, ClipEventKeyDown, 0);
+    // Buttons listening for a key press (keyPress "<Left>" etc.), anywhere on stage.
+    uint8_t key = 0;
+    switch (keyCode) {
+        case 37: key = 1; break;   // left
+        case 39: key = 2; break;   // right
+        case 36: key = 3; break;   // home
+        case 35: key = 4; break;   // end
+        case 45: key = 5; break;   // insert
+        case 46: key = 6; break;   // delete
+        case 8: key = 8; break;    // backspace
+        case 13: key = 13; break;  // enter
+        case 38: key = 14; break;  // up
+        case 40: key = 15; break;  // down
+        case 33: key = 16; break;  // page up
+        case 34: key = 17; break;  // page down
+        case 9: key = 18; break;   // tab
+        case 27: key = 19; break;  // escape
+        default:
+            if (charCode >= 32 && charCode <= 126) key = uint8_t(charCode);
+    }
+    if (key) {
+        std::function<void(DisplayObject&)> visit = [&](DisplayObject& o) {
+            if (o.kind() == DisplayKind::Button) {
+                for (const ButtonCondAction& a : static_cast<ButtonObject&>(o).definition().button->actions) {
+                    if (a.keyCode != key) continue;
+                    ActionRequest r;
+                    r.kind = ActionRequest::Kind::Button;
+                    r.target = o.shared_from_this();
+                    r.actions = a.actions;
+                    r.swfVersion = movie_->swfVersion();
+                    queueAction(std::move(r));
+                }
+            } else if (o.kind() == DisplayKind::MovieClip) {
+                for (const auto& [d, c] : static_cast<MovieClip&>(o).children().items()) visit(*c);
+            }
+        };
+        visit(*root_);
+        broadcastClipEvent(*root_, ClipEventKeyPress, key);
+    }
+    if (script_) script_->keyEvent(true, keyCode, charCode);
+    drainActions();
+}
+
+void Stage::keyUp(int keyCode, int charCode) {
+    broadcastClipEvent(*root_, ClipEventKeyUp, 0);
+    if (script_) script_->keyEvent(false, keyCode, charCode);
+    drainActions();
+}
+
+}  // namespace swf

@@ -1,0 +1,74 @@
+#include "swf/timeline/timeline.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace swf {
+
+namespace {
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool isControlTag(const Tag& t) {
+    return std::holds_alternative<PlaceObject>(t.body) ||
+           std::holds_alternative<RemoveObject>(t.body) ||
+           std::holds_alternative<DoAction>(t.body) ||
+           std::holds_alternative<DoInitAction>(t.body) ||
+           std::holds_alternative<StartSound>(t.body) ||
+           std::holds_alternative<SoundStreamBlock>(t.body) ||
+           std::holds_alternative<SetBackgroundColor>(t.body);
+}
+
+}  // namespace
+
+std::optional<int> Timeline::frameOfLabel(const std::string& label) const {
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (const std::string& l : frames[i].labels) {
+            if (equalsIgnoreCase(l, label)) return int(i) + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+Timeline Timeline::fromTags(const std::vector<Tag>& tags, uint16_t declaredFrames,
+                            uint32_t maxFrames) {
+    Timeline tl;
+    tl.declaredFrameCount = declaredFrames;
+    TimelineFrame current;
+    bool pending = false;
+    for (const Tag& t : tags) {
+        if (std::holds_alternative<ShowFrame>(t.body)) {
+            if (tl.frames.size() >= maxFrames) break;
+            tl.frames.push_back(std::move(current));
+            current = {};
+            pending = false;
+            continue;
+        }
+        if (auto* l = std::get_if<FrameLabel>(&t.body)) {
+            current.labels.push_back(l->name);
+            continue;
+        }
+        if (auto* h = std::get_if<SoundStreamHead>(&t.body)) {
+            if (!tl.streamHead) tl.streamHead = h;
+            continue;
+        }
+        if (isControlTag(t)) {
+            current.tags.push_back(&t);
+            pending = true;
+        }
+    }
+    // Tags after the last ShowFrame still belong to a frame that the header counts.
+    if (pending || !current.labels.empty() || tl.frames.size() < declaredFrames) {
+        if (tl.frames.size() < maxFrames) tl.frames.push_back(std::move(current));
+    }
+    while (tl.frames.size() < declaredFrames && tl.frames.size() < maxFrames) tl.frames.emplace_back();
+    if (tl.frames.empty()) tl.frames.emplace_back();
+    return tl;
+}
+
+}  // namespace swf

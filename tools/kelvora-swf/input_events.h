@@ -1,0 +1,22 @@
+#pragma once
+// The scripted input of a conformance test (input.json): mouse and key events
+// split into batches at each "Wait".
+
+#include <QString>
+#include <vector>
+
+namespace swf::tool {
+
+struct InputEvent {
+    enum class Type { MouseMove, MouseDown, MouseUp, MouseWheel, KeyDown, KeyUp, TextInput, Other };
+    Type type = Type::Other;
+    double x = 0, y = 0;  // stage pixels
+    int keyCode = 0;      // Flash key code
+    int charCode = 0;
+    int wheel = 0;
+};
+
+// Batches in order; batch i is injected after iteration i+1.
+std::vector<std::vector<InputEvent>> loadInputEvents(const QString& path, QString* error);
+
+}  // namespace swf::tool

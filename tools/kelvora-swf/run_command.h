@@ -1,0 +1,52 @@
+#pragma once
+// kelvora-swf run: the conformance runner contract (see the docstring of the
+// corpus score.py). Headless, on a manual clock: each iteration runs one frame
+// with no waiting.
+//
+//   run MOVIE (--frames N | --ticks N) [--tick-ms MS] [--quality low|medium|high|best]
+//       [--viewport WxH] [--scale-factor F] [--input EVENTS.json] [--with-audio]
+//       [--sleep] [--script-timeout S] [--capture NAME:WHEN ...] --out-dir DIR
+//       --trace FILE [--audio-peaks FILE]
+//
+// Exit status 0 whenever the movie loaded, even if it is broken or uses things
+// the engine does not support.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "swf/render/render_options.h"
+
+namespace swf::tool {
+
+struct Capture {
+    QString name;
+    enum class When { Iteration, Last, FsCommand } when = When::Last;
+    int iteration = 0;
+    bool done = false;
+};
+
+struct RunConfig {
+    QString movie;
+    int frames = 0;      // --frames
+    int ticks = 0;       // --ticks
+    std::optional<double> tickMs;
+    Quality quality = Quality::High;
+    int width = 0, height = 0;  // --viewport; 0 = the movie's stage size
+    double scaleFactor = 1.0;
+    QString inputFile;
+    bool withAudio = false;
+    bool sleep = false;
+    double scriptTimeout = 15.0;
+    std::vector<Capture> captures;
+    QString outDir, traceFile, peaksFile;
+    double wallBudgetSeconds = 24.0;  // stop early rather than hit the runner's timeout
+};
+
+// Parses the arguments after "run"; returns nullopt (and prints why) on bad usage.
+std::optional<RunConfig> parseRunArgs(const QStringList& args);
+
+int runMovie(const QStringList& args);
+
+}  // namespace swf::tool
