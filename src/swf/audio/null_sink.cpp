@@ -58,7 +58,9 @@ void NullSink::pump()
     if (!running_ || !source_)
         return;
     const std::int64_t now = now_ ? now_() : steadyMicros();
-    const std::int64_t due = originFrames_ + (now - originUs_) * kOutputRate / 1000000;
+    // Rounded, not truncated: clocks count whole microseconds, and 1/12 s
+    // (83333 us) must still be a whole frame's worth of 3675 samples.
+    const std::int64_t due = originFrames_ + ((now - originUs_) * kOutputRate + 500000) / 1000000;
     // Never more than a second at once: a clock that jumps (a suspended
     // machine, a test skipping ahead) should not stall the caller.
     std::int64_t todo = std::min<std::int64_t>(due - played_.load(), kOutputRate);

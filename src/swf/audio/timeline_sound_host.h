@@ -1,0 +1,88 @@
+#pragma once
+// The sound engine behind the timeline's SoundHost hook. Turns the sound tags
+// the timeline meets into engine calls and answers the player's question of
+// how far the picture may go: while the main timeline streams sound, its
+// frames follow the stream's clock (wait when ahead, run extra frames when
+// behind).
+//
+// Streams are decoded ahead from the timeline's whole list of blocks (built
+// once per timeline definition), not block by block as frames run: the
+// picture follows the sound, so the sound must not wait for the picture.
+
+#include "swf/audio/null_sink.h"
+#include "swf/audio/sound_engine.h"
+#include "swf/timeline/sound_host.h"
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace swf {
+class MovieClip;
+struct Timeline;
+}  // namespace swf
+
+namespace swf::audio {
+
+// SOUNDINFO and sound formats from the parser's structs.
+audio::SoundInfo fromTag(const swf::SoundInfo& info);
+audio::SoundFormat formatOf(const swf::DefineSound& sound);
+audio::SoundFormat formatOf(const swf::SoundStreamHead& head);
+// All SoundStreamBlocks of a timeline, by frame, under its head.
+std::shared_ptr<StreamTrack> streamTrackOf(const swf::Timeline& timeline, const swf::SoundStreamHead& head);
+
+class TimelineSoundHost : public swf::SoundHost {
+public:
+    // Where the mix goes.
+    //  Manual: nowhere; frameAdvanced() mixes one frame of audio per frame run
+    //          (the frame-stepping tool, tests) and keeps its peak.
+    //  Device: the default audio device; if there is none (or it fails), a
+    //          null sink paced by `clock`, or by the steady clock without one.
+    enum class Output { Manual, Device };
+    explicit TimelineSoundHost(Output output, NullSink::TimeSource clock = {});
+    ~TimelineSoundHost() override;
+
+    SoundEngine& engine() { return engine_; }
+    // True when sound reaches a real device.
+    bool hasDevice() const;
+
+    void movieLoaded(const swf::MovieDefinition& movie) override;
+    void startSound(swf::MovieClip& clip, const swf::StartSound& tag) override;
+    void streamBlock(swf::MovieClip& clip, const swf::SoundStreamHead& head, const swf::SoundStreamBlock& block,
+                     int frame) override;
+    void streamStopped(swf::MovieClip& clip) override;
+    void buttonSound(swf::DisplayObject& button, int transition, std::uint16_t soundId,
+                     const swf::SoundInfo& info) override;
+    void stopAll() override;
+    void frameAdvanced(double frameMs) override;
+    void setVolume(int volume) override;
+    std::optional<int> streamClockFrames() override;
+    double lastFramePeak() const override { return lastPeak_; }
+
+    // Manual output: mixes ms of audio now and returns its peak.
+    float mixFor(double ms);
+    // Manual output: what the last frameAdvanced() / mixFor() mixed.
+    const std::vector<float>& lastMix() const { return scratch_; }
+
+private:
+    struct ClipStream {
+        int lastFrame = 0;  // 1-based frame of the last block seen
+    };
+    static StreamKey keyOf(const swf::MovieClip& clip);
+    std::shared_ptr<const StreamTrack> trackFor(const swf::Timeline& timeline, const swf::SoundStreamHead& head);
+    void pump();
+
+    SoundEngine engine_;
+    NullSink* nullSink_ = nullptr;  // owned by the engine when in use
+    bool pumped_ = false;           // the null sink follows the player's clock
+    const swf::MovieDefinition* movie_ = nullptr;
+    double frameRate_ = 12.0;
+    std::unordered_map<const swf::Timeline*, std::shared_ptr<const StreamTrack>> tracks_;
+    std::unordered_map<const swf::MovieClip*, ClipStream> clips_;
+    const swf::MovieClip* root_ = nullptr;
+    double carry_ = 0;  // manual mixing: the fraction of a sample frame left over
+    double lastPeak_ = 0;
+    std::vector<float> scratch_;
+};
+
+}  // namespace swf::audio
