@@ -1,0 +1,346 @@
+#include "activation.h"
+
+#include "array_object.h"
+#include "clip_object.h"
+#include "function_object.h"
+#include "scope.h"
+#include "vm.h"
+
+namespace swf::avm1 {
+
+Activation::Activation(Vm& vm, ActionCodePtr code, Scope* scope, const Value& thisv,
+                       ClipObject* baseClip)
+    : vm_(vm),
+      code_(std::move(code)),
+      bytes_(code_->bytes.data()),
+      size_(static_cast<int>(code_->bytes.size())),
+      swfVersion_(code_->swfVersion ? code_->swfVersion : vm.swfVersion()),
+      scope_(scope),
+      this_(thisv),
+      base_(baseClip),
+      target_(baseClip) {
+    // Code outside functions has four registers of its own.
+    registers_.resize(4);
+}
+
+Value Activation::run(int start, int end) {
+    if (end > size_) end = size_;
+    const Flow flow = runRange(start, end);
+    return flow.returned ? returnValue_ : Value();
+}
+
+Activation::Flow Activation::runRange(int start, int end) {
+    int pc = start;
+    while (pc >= start && pc < end) {
+        vm_.checkBudget();
+        const std::uint8_t op = bytes_[pc];
+        if (op == 0) return Flow{false, size_};  // End: the whole list is done
+        int payload = pc + 1;
+        int len = 0;
+        if (op >= 0x80) {
+            if (pc + 3 > size_) return Flow{false, size_};
+            len = bytes_[pc + 1] | (bytes_[pc + 2] << 8);
+            payload = pc + 3;
+        }
+        if (payload + len > size_) return Flow{false, size_};  // truncated action
+        payload_ = payload;
+        length_ = len;
+        next_ = payload + len;
+        Flow flow{false, next_};
+        if (!execute(op, flow, start, end)) {
+            // Unknown actions are skipped by their length, as the player does.
+        }
+        if (flow.returned) return flow;
+        pc = flow.pc;
+    }
+    return Flow{false, pc};
+}
+
+// ---------------------------------------------------------------- operands
+
+Value Activation::pop() {
+    // An empty stack gives undefined; scripts written by hand rely on it.
+    if (stack_.empty()) return Value();
+    Value v = std::move(stack_.back());
+    stack_.pop_back();
+    return v;
+}
+
+QString Activation::popString() { return vm_.toString(pop()); }
+double Activation::popNumber() { return vm_.toNumber(pop()); }
+
+std::uint8_t Activation::u8(int offset) const {
+    const int p = payload_ + offset;
+    return p < next_ ? bytes_[p] : 0;
+}
+
+std::uint16_t Activation::u16(int offset) const { return u8(offset) | (u8(offset + 1) << 8); }
+
+QString Activation::decode(const char* s, int len) const {
+    // SWF 6 and later store UTF-8; older movies the author's ANSI code page,
+    // which for the movies we play is Latin-1.
+    if (swfVersion_ >= 6) return QString::fromUtf8(s, len);
+    return QString::fromLatin1(s, len);
+}
+
+QString Activation::str(int& offset) const {
+    const int begin = payload_ + offset;
+    int p = begin;
+    while (p < next_ && bytes_[p] != 0) ++p;
+    QString s = decode(reinterpret_cast<const char*>(bytes_ + begin), p - begin);
+    offset = p + 1 - payload_;
+    return s;
+}
+
+Value Activation::pushBool(bool b) const {
+    // SWF 4 had no boolean type: comparisons produce 1 and 0.
+    if (swfVersion_ < 5) return Value(b ? 1 : 0);
+    return Value(b);
+}
+
+std::vector<Value> Activation::popArgs() {
+    const double n = popNumber();
+    std::vector<Value> args;
+    if (!(n > 0)) return args;
+    const auto count = static_cast<std::size_t>(std::min<double>(n, stack_.size()));
+    args.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) args.push_back(pop());
+    // Missing arguments of a bad count read as undefined from the empty stack.
+    return args;
+}
+
+// ------------------------------------------------------------------- names
+
+ClipObject* Activation::targetOrRoot() const {
+    if (target_) return target_;
+    if (base_) return base_;
+    return vm_.root();
+}
+
+bool Activation::splitVariablePath(const QString& name, QString& path, QString& var) {
+    const int colon = name.lastIndexOf(u':');
+    if (colon >= 0) {
+        path = name.left(colon);
+        var = name.mid(colon + 1);
+        return true;
+    }
+    // The last '.' that is not part of "..".
+    for (int i = name.size() - 1; i >= 0; --i) {
+        if (name[i] != u'.') continue;
+        const bool inDots = (i > 0 && name[i - 1] == u'.') || (i + 1 < name.size() && name[i + 1] == u'.');
+        if (inDots) continue;
+        path = name.left(i);
+        var = name.mid(i + 1);
+        return true;
+    }
+    return false;
+}
+
+Object* Activation::resolvePath(Object* start, const QString& path) {
+    Object* o = start;
+    int i = 0;
+    const int n = path.size();
+    if (n == 0) return start;
+    if (path[0] == u'/') {
+        ClipObject* c = o ? o->asClip() : nullptr;
+        if (!c) c = targetOrRoot();
+        o = c ? c->rootClip() : nullptr;
+        i = 1;
+    }
+    bool first = true;
+    while (i < n && o) {
+        if (path[i] == u'/' || path[i] == u'.') {
+            if (i + 1 < n && path[i] == u'.' && path[i + 1] == u'.') {
+                // ".." is a segment of its own.
+            } else {
+                ++i;
+                continue;
+            }
+        }
+        int j = i;
+        QString segment;
+        if (path.mid(i, 2) == QStringLiteral("..")) {
+            segment = QStringLiteral("..");
+            j = i + 2;
+        } else {
+            while (j < n && path[j] != u'/' && path[j] != u'.' && path[j] != u':') ++j;
+            segment = path.mid(i, j - i);
+        }
+        i = j;
+        if (segment.isEmpty()) continue;
+        ClipObject* clip = o->asClip();
+        if (segment == QStringLiteral("..") || vm_.nameIs(segment, u"_parent")) {
+            o = clip ? clip->parentClip() : nullptr;
+        } else if (first && vm_.nameIs(segment, u"this")) {
+            o = this_.asObject();
+        } else if (first && vm_.swfVersion() >= 6 && vm_.nameIs(segment, u"_global")) {
+            o = vm_.global();
+        } else if (vm_.nameIs(segment, u"_root")) {
+            o = clip ? clip->rootClip() : targetOrRoot() ? targetOrRoot()->rootClip() : nullptr;
+        } else if (segment.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) &&
+                   segment.size() > 6) {
+            bool ok = false;
+            const int level = segment.mid(6).toInt(&ok);
+            o = ok ? vm_.level(level) : nullptr;
+        } else {
+            ClipObject* child = clip ? clip->childByName(vm_, segment) : nullptr;
+            if (child) {
+                o = child;
+            } else {
+                const Value v = o->get(vm_, segment);
+                o = v.asObject();
+            }
+        }
+        first = false;
+    }
+    return o;
+}
+
+Object* Activation::resolvePathInScope(const QString& path) {
+    if (path.startsWith(u'/')) return resolvePath(targetOrRoot(), path);
+    for (Scope* s = scope_; s; s = s->parent()) {
+        if (!s->object()) continue;
+        if (Object* o = resolvePath(s->object(), path)) return o;
+    }
+    return nullptr;
+}
+
+Value Activation::getVariable(const QString& name, Object** foundOn) {
+    if (foundOn) *foundOn = nullptr;
+    QString path, var;
+    if (splitVariablePath(name, path, var)) {
+        Object* holder = resolvePathInScope(path);
+        if (!holder) return Value();
+        if (foundOn) *foundOn = holder;
+        return holder->get(vm_, var);
+    }
+    if (name.contains(u'/')) {
+        // A bare slash path names a clip.
+        Object* o = resolvePathInScope(name);
+        return o ? Value(o) : Value();
+    }
+    if (vm_.nameIs(name, u"this")) return this_;
+    if (vm_.swfVersion() >= 6 && vm_.nameIs(name, u"_global")) return Value(vm_.global());
+    for (Scope* s = scope_; s; s = s->parent()) {
+        Object* o = s->object();
+        if (!o) continue;
+        Value out;
+        if (o->lookup(vm_, name, out)) {
+            if (foundOn) *foundOn = (s->kind() == Scope::Kind::Local) ? nullptr : o;
+            return out;
+        }
+    }
+    if (vm_.nameIs(name, u"_root")) {
+        ClipObject* c = targetOrRoot();
+        return c ? Value(c->rootClip()) : Value();
+    }
+    if (name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) && name.size() > 6) {
+        bool ok = false;
+        const int level = name.mid(6).toInt(&ok);
+        if (ok) {
+            if (ClipObject* c = vm_.level(level)) return Value(c);
+        }
+    }
+    return Value();
+}
+
+void Activation::setVariable(const QString& name, const Value& v) {
+    QString path, var;
+    if (splitVariablePath(name, path, var)) {
+        if (Object* holder = resolvePathInScope(path)) holder->set(vm_, var, v);
+        return;
+    }
+    for (Scope* s = scope_; s; s = s->parent()) {
+        Object* o = s->object();
+        if (s->kind() == Scope::Kind::Target) {
+            // Not found further in: the variable lands on the timeline.
+            if (o) o->set(vm_, name, v);
+            return;
+        }
+        if (o && o->has(vm_, name)) {
+            o->set(vm_, name, v);
+            return;
+        }
+    }
+    if (ClipObject* c = targetOrRoot()) c->set(vm_, name, v);
+}
+
+void Activation::defineLocal(const QString& name, const Value& v, bool onlyIfMissing) {
+    QString path, var;
+    if (!inFunction_ && splitVariablePath(name, path, var)) {
+        if (Object* holder = resolvePathInScope(path)) {
+            if (!onlyIfMissing || !holder->hasOwn(vm_, var)) holder->set(vm_, var, v);
+        }
+        return;
+    }
+    if (inFunction_ && locals_) {
+        if (onlyIfMissing && locals_->hasOwn(vm_, name)) return;
+        locals_->define(vm_, name, v);
+        return;
+    }
+    // Outside functions `var` writes to the timeline the code runs on.
+    Object* o = nullptr;
+    for (Scope* s = scope_; s; s = s->parent()) {
+        if (s->kind() == Scope::Kind::Target || s->kind() == Scope::Kind::Local) {
+            o = s->object();
+            break;
+        }
+    }
+    if (!o) return;
+    if (onlyIfMissing && o->hasOwn(vm_, name)) return;
+    o->set(vm_, name, v);
+}
+
+bool Activation::deleteVariable(const QString& name) {
+    QString path, var;
+    if (splitVariablePath(name, path, var)) {
+        Object* holder = resolvePathInScope(path);
+        return holder && holder->remove(vm_, var);
+    }
+    for (Scope* s = scope_; s; s = s->parent()) {
+        Object* o = s->object();
+        if (o && o->has(vm_, name)) return o->remove(vm_, name);
+    }
+    return false;
+}
+
+ClipObject* Activation::clipFromValue(const Value& v) {
+    if (Object* o = v.asObject()) return o->asClip();
+    if (v.isUndefined()) return nullptr;
+    const QString path = vm_.toString(v);
+    if (path.isEmpty()) return targetOrRoot();
+    Object* o = resolvePath(targetOrRoot(), path);
+    if (!o) o = resolvePathInScope(path);
+    return o ? o->asClip() : nullptr;
+}
+
+void Activation::setTarget(ClipObject* clip) {
+    target_ = clip;
+    targetValid_ = clip != nullptr;
+    // The target replaces the timeline scope for names too; with-blocks and
+    // locals above it stay. A failed target makes lookups resolve against
+    // nothing.
+    std::vector<Scope*> above;
+    Scope* s = scope_;
+    while (s && s->kind() != Scope::Kind::Target && s->kind() != Scope::Kind::Global) {
+        above.push_back(s);
+        s = s->parent();
+    }
+    Scope* parent = (s && s->kind() == Scope::Kind::Target) ? s->parent() : s;
+    if (!parent) parent = vm_.globalScope();
+    Scope* chain = vm_.heap().make<Scope>(Scope::Kind::Target, clip, parent);
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+        chain = vm_.heap().make<Scope>((*it)->kind(), (*it)->object(), chain);
+    }
+    scope_ = chain;
+}
+
+Value Activation::callWithHome(const Value& fn, const Value& thisv, std::span<const Value> args,
+                               Object* home) {
+    Object* f = fn.asObject();
+    FunctionObject* func = f ? f->asFunction() : nullptr;
+    if (!func) return Value();
+    return vm_.callFunction(func, thisv, args, false, home);
+}
+
+}  // namespace swf::avm1

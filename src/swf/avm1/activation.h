@@ -1,0 +1,197 @@
+#pragma once
+// One running action list: a frame script, an event handler body or a call
+// of a script function. Holds the operand stack, registers, scope chain and
+// the current target, and executes actions one method per opcode.
+//
+// Nested blocks (With, Try) and function bodies are byte ranges of the same
+// buffer. A range runs until its end, a Return, or a jump that leaves it;
+// the enclosing range then carries on at the jump target.
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "action_code.h"
+#include "value.h"
+
+namespace swf::avm1 {
+
+class ClipObject;
+class FunctionObject;
+class Object;
+class Scope;
+class Vm;
+
+class Activation {
+public:
+    Activation(Vm& vm, ActionCodePtr code, Scope* scope, const Value& thisv, ClipObject* baseClip);
+
+    // Executes [start, end) and returns the Return value (undefined at the end).
+    Value run(int start, int end);
+
+    void setConstantPool(ConstantPoolPtr pool) { pool_ = std::move(pool); }
+    void setLocals(Object* locals) { locals_ = locals; }
+    void setInFunction(bool f) { inFunction_ = f; }
+    void setCallee(FunctionObject* callee) { callee_ = callee; }
+    std::vector<Value>& registers() { return registers_; }
+    int swfVersion() const { return swfVersion_; }
+
+private:
+    struct Flow {
+        bool returned = false;
+        int pc = 0;
+    };
+    Flow runRange(int start, int end);
+    bool execute(std::uint8_t op, Flow& flow, int rangeStart, int rangeEnd);
+
+    // ---------------------------------------------------------- operands
+    Value pop();
+    void push(Value v) { stack_.push_back(std::move(v)); }
+    QString popString();
+    double popNumber();
+    std::uint8_t u8(int offset) const;
+    std::uint16_t u16(int offset) const;
+    // Reads a NUL-terminated string of the payload at `offset`; advances it.
+    QString str(int& offset) const;
+    QString decode(const char* s, int len) const;
+    Value pushBool(bool b) const;
+
+    // ------------------------------------------------------------ names
+    Value getVariable(const QString& name, Object** foundOn = nullptr);
+    void setVariable(const QString& name, const Value& v);
+    void defineLocal(const QString& name, const Value& v, bool onlyIfMissing);
+    bool deleteVariable(const QString& name);
+    // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
+    Object* resolvePath(Object* start, const QString& path);
+    // Resolves a path against every object of the scope chain in turn.
+    Object* resolvePathInScope(const QString& path);
+    // Splits "path:var" / "path.var"; false when the name is a plain identifier.
+    static bool splitVariablePath(const QString& name, QString& path, QString& var);
+    ClipObject* targetOrRoot() const;
+    ClipObject* clipFromValue(const Value& v);
+    void setTarget(ClipObject* clip);
+
+    // Calls with `super` tracking: `home` is the object the method was found on.
+    Value callWithHome(const Value& fn, const Value& thisv, std::span<const Value> args,
+                       Object* home);
+    std::vector<Value> popArgs();
+
+    // ---------------------------------------------------------- opcodes
+    // SWF 3
+    void actionGotoFrame();
+    void actionGetUrl();
+    void actionNextFrame();
+    void actionPrevFrame();
+    void actionPlay();
+    void actionStop();
+    void actionToggleQuality();
+    void actionStopSounds();
+    void actionWaitForFrame(Flow& flow);
+    void actionSetTarget();
+    void actionGoToLabel();
+    // SWF 4
+    void actionPush();
+    void actionPop();
+    void actionAdd();
+    void actionSubtract();
+    void actionMultiply();
+    void actionDivide();
+    void actionEquals();
+    void actionLess();
+    void actionAnd();
+    void actionOr();
+    void actionNot();
+    void actionStringEquals();
+    void actionStringLength(bool multiByte);
+    void actionStringAdd();
+    void actionStringExtract(bool multiByte);
+    void actionStringLess();
+    void actionToInteger();
+    void actionCharToAscii(bool multiByte);
+    void actionAsciiToChar(bool multiByte);
+    void actionJump(Flow& flow);
+    void actionIf(Flow& flow);
+    void actionCall();
+    void actionGetVariable();
+    void actionSetVariable();
+    void actionGetUrl2();
+    void actionGotoFrame2();
+    void actionSetTarget2();
+    void actionGetProperty();
+    void actionSetProperty();
+    void actionCloneSprite();
+    void actionRemoveSprite();
+    void actionStartDrag();
+    void actionEndDrag();
+    void actionWaitForFrame2(Flow& flow);
+    void actionTrace();
+    void actionGetTime();
+    void actionRandomNumber();
+    // SWF 5
+    void actionCallFunction();
+    void actionCallMethod();
+    void actionConstantPool();
+    void actionDefineFunction(bool v2);
+    void actionDefineLocal();
+    void actionDefineLocal2();
+    void actionDelete();
+    void actionDelete2();
+    void actionEnumerate(bool fromObject);
+    void actionEquals2();
+    void actionGetMember();
+    void actionInitArray();
+    void actionInitObject();
+    void actionNewMethod();
+    void actionNewObject();
+    void actionSetMember();
+    void actionTargetPath();
+    void actionWith(Flow& flow);
+    void actionToNumber();
+    void actionToString();
+    void actionTypeOf();
+    void actionAdd2();
+    void actionLess2();
+    void actionModulo();
+    void actionBitOp(std::uint8_t op);
+    void actionIncrement(double delta);
+    void actionPushDuplicate();
+    void actionReturn(Flow& flow);
+    void actionStackSwap();
+    void actionStoreRegister();
+    // SWF 6
+    void actionInstanceOf();
+    void actionStrictEquals();
+    void actionGreater();
+    void actionStringGreater();
+    // SWF 7
+    void actionExtends();
+    void actionCastOp();
+    void actionImplementsOp();
+    void actionTry(Flow& flow);
+    void actionThrow();
+
+    Vm& vm_;
+    ActionCodePtr code_;
+    const std::uint8_t* bytes_;
+    int size_;
+    int swfVersion_;
+    ConstantPoolPtr pool_;
+    Scope* scope_;
+    Value this_;
+    ClipObject* base_;
+    ClipObject* target_;
+    bool targetValid_ = true;
+    Object* locals_ = nullptr;
+    FunctionObject* callee_ = nullptr;
+    bool inFunction_ = false;
+    std::vector<Value> registers_;
+    std::vector<Value> stack_;
+    Value returnValue_;
+    // The action being executed: payload offset and length, and the pc after it.
+    int payload_ = 0;
+    int length_ = 0;
+    int next_ = 0;
+};
+
+}  // namespace swf::avm1

@@ -1,0 +1,377 @@
+// Array. The methods are generic over `length` and index properties, as in
+// the player, with the sort flags of Array.sort / sortOn.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "../array_object.h"
+#include "../number_conv.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+enum SortFlag {
+    CaseInsensitive = 1,
+    Descending = 2,
+    UniqueSort = 4,
+    ReturnIndexedArray = 8,
+    Numeric = 16,
+};
+
+std::uint32_t lengthOf(Vm& vm, Object* o) {
+    if (ArrayObject* a = o->asArray()) {
+        if (!o->ownProperty(vm, QStringLiteral("length"))) return a->length();
+    }
+    const double n = vm.toNumber(o->get(vm, QStringLiteral("length")));
+    if (!(n > 0)) return 0;
+    return static_cast<std::uint32_t>(std::min(n, vm.limits().maxArrayScan));
+}
+
+void setLength(Vm& vm, Object* o, std::uint32_t n) {
+    o->set(vm, QStringLiteral("length"), Value(static_cast<double>(n)));
+}
+
+Value elementAt(Vm& vm, Object* o, std::uint32_t i) { return o->get(vm, QString::number(i)); }
+
+void setElement(Vm& vm, Object* o, std::uint32_t i, const Value& v) {
+    o->set(vm, QString::number(i), v);
+}
+
+bool hasElement(Vm& vm, Object* o, std::uint32_t i) { return o->has(vm, QString::number(i)); }
+
+void removeElement(Vm& vm, Object* o, std::uint32_t i) { o->remove(vm, QString::number(i)); }
+
+// Relative index as slice/splice read it: negative counts from the end.
+std::int64_t relativeIndex(double v, std::int64_t len) {
+    if (std::isnan(v)) return 0;
+    auto i = static_cast<std::int64_t>(std::clamp(std::trunc(v), -4.0e9, 4.0e9));
+    if (i < 0) i = std::max<std::int64_t>(0, len + i);
+    return std::min(i, len);
+}
+
+Value arrayCtor(NativeCall& c) {
+    ArrayObject* a = c.constructing && c.thisObject() && c.thisObject()->asArray()
+                         ? c.thisObject()->asArray()
+                         : c.vm.newArray();
+    if (c.argc() == 1 && c.arg(0).isNumber()) {
+        const double n = c.arg(0).asNumber();
+        // A single number is the length; anything else is the only element.
+        if (n >= 0 && n == std::trunc(n)) {
+            a->setLength(c.vm, n);
+        } else {
+            a->setAt(c.vm, 0, c.arg(0));
+        }
+    } else {
+        for (std::size_t i = 0; i < c.argc(); ++i) a->setAt(c.vm, static_cast<std::uint32_t>(i), c.args[i]);
+    }
+    return Value(a);
+}
+
+QString joinElements(Vm& vm, Object* o, const QString& sep) {
+    const std::uint32_t len = lengthOf(vm, o);
+    QString out;
+    for (std::uint32_t i = 0; i < len; ++i) {
+        if (i) out += sep;
+        const Value v = elementAt(vm, o, i);
+        out += vm.toString(v);
+    }
+    return out;
+}
+
+Value arrayToString(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value(QString());
+    return Value(joinElements(c.vm, o, QStringLiteral(",")));
+}
+
+Value arrayJoin(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    const QString sep = c.argc() > 0 && !c.arg(0).isUndefined() ? stringArg(c, 0) : QStringLiteral(",");
+    return Value(joinElements(c.vm, o, sep));
+}
+
+Value arrayPush(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    std::uint32_t len = lengthOf(c.vm, o);
+    for (const Value& v : c.args) setElement(c.vm, o, len++, v);
+    setLength(c.vm, o, len);
+    return Value(static_cast<double>(len));
+}
+
+Value arrayPop(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    const std::uint32_t len = lengthOf(c.vm, o);
+    if (len == 0) return Value();
+    const Value v = elementAt(c.vm, o, len - 1);
+    removeElement(c.vm, o, len - 1);
+    setLength(c.vm, o, len - 1);
+    return v;
+}
+
+Value arrayShift(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    const std::uint32_t len = lengthOf(c.vm, o);
+    if (len == 0) return Value();
+    const Value first = elementAt(c.vm, o, 0);
+    for (std::uint32_t i = 1; i < len; ++i) {
+        if (hasElement(c.vm, o, i)) {
+            setElement(c.vm, o, i - 1, elementAt(c.vm, o, i));
+        } else {
+            removeElement(c.vm, o, i - 1);
+        }
+    }
+    removeElement(c.vm, o, len - 1);
+    setLength(c.vm, o, len - 1);
+    return first;
+}
+
+Value arrayUnshift(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    const std::uint32_t len = lengthOf(c.vm, o);
+    const auto n = static_cast<std::uint32_t>(c.argc());
+    for (std::uint32_t i = len; i > 0; --i) {
+        if (hasElement(c.vm, o, i - 1)) {
+            setElement(c.vm, o, i - 1 + n, elementAt(c.vm, o, i - 1));
+        } else {
+            removeElement(c.vm, o, i - 1 + n);
+        }
+    }
+    for (std::uint32_t i = 0; i < n; ++i) setElement(c.vm, o, i, c.args[i]);
+    setLength(c.vm, o, len + n);
+    return Value(static_cast<double>(len + n));
+}
+
+Value arrayReverse(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    const std::uint32_t len = lengthOf(c.vm, o);
+    std::vector<Value> items;
+    items.reserve(len);
+    for (std::uint32_t i = 0; i < len; ++i) items.push_back(elementAt(c.vm, o, i));
+    for (std::uint32_t i = 0; i < len; ++i) setElement(c.vm, o, i, items[len - 1 - i]);
+    return c.thisv;
+}
+
+Value arraySlice(NativeCall& c) {
+    Object* o = c.thisObject();
+    ArrayObject* out = c.vm.newArray();
+    if (!o) return Value(out);
+    const std::int64_t len = lengthOf(c.vm, o);
+    const std::int64_t start = relativeIndex(c.argc() > 0 ? numberArg(c, 0) : 0, len);
+    const std::int64_t end = c.argc() > 1 && !c.arg(1).isUndefined() ? relativeIndex(numberArg(c, 1), len) : len;
+    std::uint32_t k = 0;
+    for (std::int64_t i = start; i < end; ++i) out->setAt(c.vm, k++, elementAt(c.vm, o, static_cast<std::uint32_t>(i)));
+    return Value(out);
+}
+
+Value arraySplice(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o || c.argc() == 0) return Value();
+    const std::int64_t len = lengthOf(c.vm, o);
+    const std::int64_t start = relativeIndex(numberArg(c, 0), len);
+    std::int64_t deleteCount = len - start;
+    if (c.argc() > 1) {
+        const double d = numberArg(c, 1);
+        deleteCount = std::isnan(d) ? 0 : static_cast<std::int64_t>(std::clamp(std::trunc(d), 0.0, static_cast<double>(len - start)));
+    }
+    ArrayObject* removed = c.vm.newArray();
+    for (std::int64_t i = 0; i < deleteCount; ++i)
+        removed->setAt(c.vm, static_cast<std::uint32_t>(i), elementAt(c.vm, o, static_cast<std::uint32_t>(start + i)));
+    std::vector<Value> tail;
+    for (std::int64_t i = start + deleteCount; i < len; ++i) tail.push_back(elementAt(c.vm, o, static_cast<std::uint32_t>(i)));
+    std::int64_t k = start;
+    for (std::size_t i = 2; i < c.argc(); ++i) setElement(c.vm, o, static_cast<std::uint32_t>(k++), c.args[i]);
+    for (const Value& v : tail) setElement(c.vm, o, static_cast<std::uint32_t>(k++), v);
+    for (std::int64_t i = k; i < len; ++i) removeElement(c.vm, o, static_cast<std::uint32_t>(i));
+    setLength(c.vm, o, static_cast<std::uint32_t>(k));
+    return Value(removed);
+}
+
+Value arrayConcat(NativeCall& c) {
+    Object* o = c.thisObject();
+    ArrayObject* out = c.vm.newArray();
+    std::uint32_t k = 0;
+    auto append = [&](const Value& v) {
+        Object* a = v.asObject();
+        if (a && a->asArray()) {
+            const std::uint32_t n = lengthOf(c.vm, a);
+            for (std::uint32_t i = 0; i < n; ++i) out->setAt(c.vm, k++, elementAt(c.vm, a, i));
+        } else {
+            out->setAt(c.vm, k++, v);
+        }
+    };
+    if (o) append(Value(o));
+    for (const Value& v : c.args) append(v);
+    return Value(out);
+}
+
+// ------------------------------------------------------------------- sorting
+
+struct SortKey {
+    Value value;
+    std::uint32_t index;
+};
+
+int compareDefault(Vm& vm, const Value& a, const Value& b, int flags) {
+    if (flags & Numeric) {
+        const bool an = a.isNumber(), bn = b.isNumber();
+        // Numeric sorts put non-numbers after numbers, compared as text.
+        if (an && bn) {
+            const double x = a.asNumber(), y = b.asNumber();
+            if (std::isnan(x) || std::isnan(y)) {
+                if (std::isnan(x) && std::isnan(y)) return 0;
+                return std::isnan(x) ? 1 : -1;
+            }
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (an != bn) return an ? -1 : 1;
+    }
+    const QString x = vm.toString(a);
+    const QString y = vm.toString(b);
+    const int r = (flags & CaseInsensitive) ? x.compare(y, Qt::CaseInsensitive) : x.compare(y);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// A merge sort that tolerates comparators which contradict themselves
+// (script compare functions often do) without leaving the range.
+template <typename Less>
+void mergeSort(std::vector<SortKey>& v, Less less) {
+    std::vector<SortKey> tmp(v.size());
+    for (std::size_t width = 1; width < v.size(); width *= 2) {
+        for (std::size_t lo = 0; lo < v.size(); lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, v.size());
+            const std::size_t hi = std::min(lo + 2 * width, v.size());
+            std::size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid) tmp[k++] = v[i++];
+            while (j < hi) tmp[k++] = v[j++];
+        }
+        v.swap(tmp);
+    }
+}
+
+Value finishSort(NativeCall& c, Object* o, std::vector<SortKey>& keys, int flags,
+                 const std::function<int(const SortKey&, const SortKey&)>& cmp) {
+    const bool descending = flags & Descending;
+    mergeSort(keys, [&](const SortKey& a, const SortKey& b) {
+        const int r = cmp(a, b);
+        return descending ? r > 0 : r < 0;
+    });
+    if (flags & UniqueSort) {
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+            if (cmp(keys[i - 1], keys[i]) == 0) return Value(0);
+        }
+    }
+    if (flags & ReturnIndexedArray) {
+        ArrayObject* out = c.vm.newArray();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            out->setAt(c.vm, static_cast<std::uint32_t>(i), Value(static_cast<double>(keys[i].index)));
+        return Value(out);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) setElement(c.vm, o, static_cast<std::uint32_t>(i), keys[i].value);
+    return Value(o);
+}
+
+Value arraySort(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    Object* compare = nullptr;
+    int flags = 0;
+    std::size_t next = 0;
+    if (Object* f = objectArg(c, 0); f && f->asFunction()) {
+        compare = f;
+        next = 1;
+    }
+    if (next < c.argc() && !c.arg(next).isNullish()) flags = c.vm.toInt32(c.arg(next));
+    const std::uint32_t len = lengthOf(c.vm, o);
+    std::vector<SortKey> keys;
+    keys.reserve(len);
+    for (std::uint32_t i = 0; i < len; ++i) keys.push_back({elementAt(c.vm, o, i), i});
+    Vm& vm = c.vm;
+    auto cmp = [&](const SortKey& a, const SortKey& b) -> int {
+        if (compare) {
+            const Value args[] = {a.value, b.value};
+            const double r = vm.toNumber(vm.call(Value(compare), Value(), args));
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        return compareDefault(vm, a.value, b.value, flags);
+    };
+    return finishSort(c, o, keys, flags, cmp);
+}
+
+Value arraySortOn(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o || c.argc() == 0) return Value();
+    std::vector<QString> fields;
+    std::vector<int> fieldFlags;
+    if (Object* list = objectArg(c, 0); list && list->asArray()) {
+        const std::uint32_t n = lengthOf(c.vm, list);
+        for (std::uint32_t i = 0; i < n; ++i) fields.push_back(c.vm.toString(elementAt(c.vm, list, i)));
+    } else {
+        fields.push_back(stringArg(c, 0));
+    }
+    int flags = 0;
+    if (Object* fl = objectArg(c, 1); fl && fl->asArray()) {
+        const std::uint32_t n = lengthOf(c.vm, fl);
+        if (n == fields.size()) {
+            for (std::uint32_t i = 0; i < n; ++i) fieldFlags.push_back(c.vm.toInt32(elementAt(c.vm, fl, i)));
+        }
+    } else if (c.argc() > 1 && !c.arg(1).isNullish()) {
+        flags = c.vm.toInt32(c.arg(1));
+    }
+    if (fieldFlags.empty()) fieldFlags.assign(fields.size(), flags);
+    const std::uint32_t len = lengthOf(c.vm, o);
+    std::vector<SortKey> keys;
+    for (std::uint32_t i = 0; i < len; ++i) keys.push_back({elementAt(c.vm, o, i), i});
+    Vm& vm = c.vm;
+    auto cmp = [&](const SortKey& a, const SortKey& b) -> int {
+        Object* x = vm.toObject(a.value);
+        Object* y = vm.toObject(b.value);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const Value xa = x ? x->get(vm, fields[f]) : Value();
+            const Value yb = y ? y->get(vm, fields[f]) : Value();
+            int r = compareDefault(vm, xa, yb, fieldFlags[f]);
+            if ((fieldFlags[f] & Descending) != (flags & Descending)) r = -r;
+            if (r != 0) return r;
+        }
+        return 0;
+    };
+    // The first field's flags decide the direction, uniqueness and the result form.
+    return finishSort(c, o, keys, fieldFlags.empty() ? flags : fieldFlags[0], cmp);
+}
+
+}  // namespace
+
+void installArray(Vm& vm) {
+    auto* proto = vm.heap().make<ArrayObject>(vm.protos().object);
+    vm.protos().array = proto;
+    FunctionObject* ctor = vm.newClass(arrayCtor, proto);
+    vm.defineMethod(proto, QStringLiteral("toString"), arrayToString, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("join"), arrayJoin, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("push"), arrayPush, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("pop"), arrayPop, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("shift"), arrayShift, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("unshift"), arrayUnshift, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("reverse"), arrayReverse, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("slice"), arraySlice, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("splice"), arraySplice, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("concat"), arrayConcat, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("sort"), arraySort, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("sortOn"), arraySortOn, kBuiltin);
+    ctor->define(vm, QStringLiteral("CASEINSENSITIVE"), Value(CaseInsensitive), kBuiltin | ReadOnly);
+    ctor->define(vm, QStringLiteral("DESCENDING"), Value(Descending), kBuiltin | ReadOnly);
+    ctor->define(vm, QStringLiteral("UNIQUESORT"), Value(UniqueSort), kBuiltin | ReadOnly);
+    ctor->define(vm, QStringLiteral("RETURNINDEXEDARRAY"), Value(ReturnIndexedArray), kBuiltin | ReadOnly);
+    ctor->define(vm, QStringLiteral("NUMERIC"), Value(Numeric), kBuiltin | ReadOnly);
+    defineGlobal(vm, QStringLiteral("Array"), Value(ctor));
+}
+
+}  // namespace swf::avm1::builtins

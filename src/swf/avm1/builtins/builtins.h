@@ -1,0 +1,54 @@
+#pragma once
+// The player's own classes and global functions, one file per class.
+
+#include <QString>
+
+#include "../function_object.h"
+#include "../vm.h"
+
+namespace swf::avm1::builtins {
+
+void installAll(Vm& vm);
+
+void installObject(Vm& vm);
+void installFunction(Vm& vm);
+void installGlobalFunctions(Vm& vm);
+void installArray(Vm& vm);
+void installString(Vm& vm);
+void installNumber(Vm& vm);
+void installBoolean(Vm& vm);
+void installMath(Vm& vm);
+void installDate(Vm& vm);
+void installError(Vm& vm);
+void installAsBroadcaster(Vm& vm);
+void installSystem(Vm& vm);
+void installMovieClip(Vm& vm);
+void installButton(Vm& vm);
+void installTextField(Vm& vm);
+void installTextFormat(Vm& vm);
+void installKey(Vm& vm);
+void installMouse(Vm& vm);
+void installStage(Vm& vm);
+void installSound(Vm& vm);
+void installColor(Vm& vm);
+void installGeom(Vm& vm);
+void installMisc(Vm& vm);
+
+// Argument helpers.
+inline double numberArg(NativeCall& c, std::size_t i) { return c.vm.toNumber(c.arg(i)); }
+inline QString stringArg(NativeCall& c, std::size_t i) { return c.vm.toString(c.arg(i)); }
+inline Object* objectArg(NativeCall& c, std::size_t i) { return c.arg(i).asObject(); }
+
+// The flags the player gives its own methods: not enumerable, not deletable.
+constexpr std::uint16_t kBuiltin = DontEnum | DontDelete;
+
+// Defines `name` on the global object, hidden from movies older than `minVersion`.
+void defineGlobal(Vm& vm, const QString& name, const Value& v, int minVersion = 5);
+std::uint16_t versionFlags(int minVersion);
+
+}  // namespace swf::avm1::builtins
+
+namespace swf::avm1::builtins {
+// Gives `target` the listener methods and an empty _listeners array.
+void initializeBroadcaster(Vm& vm, Object* target);
+}  // namespace swf::avm1::builtins

@@ -1,0 +1,205 @@
+// String.
+
+#include <cmath>
+
+#include "../array_object.h"
+#include "../boxed.h"
+#include "../number_conv.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+QString thisString(NativeCall& c) {
+    if (Object* o = c.thisObject()) {
+        if (auto* b = o->nativeAs<BoxedValue>(); b && b->value.isString()) return b->value.asString();
+    }
+    return c.vm.toString(c.thisv);
+}
+
+int intArg(NativeCall& c, std::size_t i, int fallback) {
+    if (i >= c.argc() || c.arg(i).isUndefined()) return fallback;
+    const double d = numberArg(c, i);
+    if (std::isnan(d)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(d), -2147483648.0, 2147483647.0));
+}
+
+void boxString(Vm& vm, Object* o, const QString& s) {
+    o->setNative(std::make_unique<BoxedValue>(Value(s)));
+    o->define(vm, QStringLiteral("length"), Value(static_cast<int>(s.size())), DontEnum | DontDelete | ReadOnly);
+}
+
+Value stringCtor(NativeCall& c) {
+    const QString s = c.argc() > 0 ? stringArg(c, 0) : QString();
+    if (c.constructing && c.thisObject()) {
+        boxString(c.vm, c.thisObject(), s);
+        return c.thisv;
+    }
+    return Value(s);
+}
+
+Value stringToString(NativeCall& c) {
+    if (Object* o = c.thisObject()) {
+        if (auto* b = o->nativeAs<BoxedValue>(); b && b->value.isString()) return b->value;
+    }
+    return Value(c.vm.toString(c.thisv));
+}
+
+Value stringCharAt(NativeCall& c) {
+    const QString s = thisString(c);
+    const int i = intArg(c, 0, 0);
+    if (i < 0 || i >= s.size()) return Value(QString());
+    return Value(QString(s[i]));
+}
+
+Value stringCharCodeAt(NativeCall& c) {
+    const QString s = thisString(c);
+    const int i = intArg(c, 0, 0);
+    if (i < 0 || i >= s.size()) return Value(std::nan(""));
+    return Value(static_cast<int>(s[i].unicode()));
+}
+
+Value stringConcat(NativeCall& c) {
+    QString s = thisString(c);
+    for (std::size_t i = 0; i < c.argc(); ++i) s += stringArg(c, i);
+    return Value(s);
+}
+
+Value stringIndexOf(NativeCall& c) {
+    const QString s = thisString(c);
+    const QString needle = stringArg(c, 0);
+    int start = intArg(c, 1, 0);
+    if (start < 0) start = 0;
+    if (start > s.size()) return Value(-1);
+    return Value(static_cast<int>(s.indexOf(needle, start)));
+}
+
+Value stringLastIndexOf(NativeCall& c) {
+    const QString s = thisString(c);
+    const QString needle = stringArg(c, 0);
+    int start = intArg(c, 1, static_cast<int>(s.size()));
+    if (start < 0) return Value(-1);
+    if (start > s.size()) start = static_cast<int>(s.size());
+    return Value(static_cast<int>(s.lastIndexOf(needle, start)));
+}
+
+Value stringSlice(NativeCall& c) {
+    const QString s = thisString(c);
+    const int len = static_cast<int>(s.size());
+    auto rel = [len](int i) { return i < 0 ? std::max(0, len + i) : std::min(i, len); };
+    const int start = rel(intArg(c, 0, 0));
+    const int end = rel(intArg(c, 1, len));
+    if (end <= start) return Value(QString());
+    return Value(s.mid(start, end - start));
+}
+
+Value stringSubstring(NativeCall& c) {
+    const QString s = thisString(c);
+    const int len = static_cast<int>(s.size());
+    int start = std::clamp(intArg(c, 0, 0), 0, len);
+    int end = std::clamp(intArg(c, 1, len), 0, len);
+    if (start > end) std::swap(start, end);
+    return Value(s.mid(start, end - start));
+}
+
+Value stringSubstr(NativeCall& c) {
+    const QString s = thisString(c);
+    const int len = static_cast<int>(s.size());
+    int start = intArg(c, 0, 0);
+    if (start < 0) start = std::max(0, len + start);
+    start = std::min(start, len);
+    int count = intArg(c, 1, len - start);
+    if (count < 0) {
+        // A negative length counts back from the end of the string.
+        count = std::max(0, len + count - start);
+    }
+    return Value(s.mid(start, count));
+}
+
+Value stringSplit(NativeCall& c) {
+    const QString s = thisString(c);
+    ArrayObject* out = c.vm.newArray();
+    const Value& sepValue = c.arg(0);
+    int limit = -1;
+    if (c.argc() > 1 && !c.arg(1).isUndefined()) {
+        limit = c.vm.toInt32(c.arg(1));
+        if (limit < 0) limit = -1;
+    }
+    auto add = [&](const QString& part) {
+        if (limit >= 0 && out->length() >= static_cast<std::uint32_t>(limit)) return false;
+        out->push(c.vm, Value(part));
+        return true;
+    };
+    if (sepValue.isUndefined()) {
+        add(s);
+        return Value(out);
+    }
+    QString sep = c.vm.toString(sepValue);
+    if (sep.isEmpty()) {
+        // SWF 6 and older leave the string whole; later versions cut it into characters.
+        if (c.vm.swfVersion() < 7) {
+            add(s);
+        } else {
+            for (QChar ch : s) {
+                if (!add(QString(ch))) break;
+            }
+        }
+        return Value(out);
+    }
+    if (s.isEmpty() && c.vm.swfVersion() >= 6) {
+        add(s);
+        return Value(out);
+    }
+    int from = 0;
+    for (;;) {
+        const int at = static_cast<int>(s.indexOf(sep, from));
+        if (at < 0) {
+            add(s.mid(from));
+            break;
+        }
+        if (!add(s.mid(from, at - from))) break;
+        from = at + static_cast<int>(sep.size());
+    }
+    return Value(out);
+}
+
+Value stringToLowerCase(NativeCall& c) { return Value(thisString(c).toLower()); }
+Value stringToUpperCase(NativeCall& c) { return Value(thisString(c).toUpper()); }
+
+Value stringFromCharCode(NativeCall& c) {
+    QString s;
+    for (std::size_t i = 0; i < c.argc(); ++i) {
+        const std::uint32_t code = toUint32(numberArg(c, i)) & 0xFFFF;
+        if (code == 0) break;  // NUL ends a player string
+        s += QChar(static_cast<char16_t>(code));
+    }
+    return Value(s);
+}
+
+}  // namespace
+
+void installString(Vm& vm) {
+    Object* proto = vm.heap().make<Object>(vm.protos().object);
+    vm.protos().string = proto;
+    boxString(vm, proto, QString());
+    FunctionObject* ctor = vm.newClass(stringCtor, proto);
+    ctor->setConstructFn(stringCtor);
+    vm.defineMethod(proto, QStringLiteral("toString"), stringToString, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("valueOf"), stringToString, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("charAt"), stringCharAt, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("charCodeAt"), stringCharCodeAt, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("concat"), stringConcat, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("indexOf"), stringIndexOf, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("lastIndexOf"), stringLastIndexOf, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("slice"), stringSlice, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("substring"), stringSubstring, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("substr"), stringSubstr, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("split"), stringSplit, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("toLowerCase"), stringToLowerCase, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("toUpperCase"), stringToUpperCase, kBuiltin);
+    vm.defineMethod(ctor, QStringLiteral("fromCharCode"), stringFromCharCode, kBuiltin);
+    defineGlobal(vm, QStringLiteral("String"), Value(ctor));
+}
+
+}  // namespace swf::avm1::builtins

@@ -1,0 +1,133 @@
+#include "clip_object.h"
+
+#include "vm.h"
+
+namespace swf::avm1 {
+
+namespace {
+
+const char16_t* const kPropertyNames[] = {
+    u"_x",        u"_y",          u"_xscale",   u"_yscale",       u"_currentframe", u"_totalframes",
+    u"_alpha",    u"_visible",    u"_width",    u"_height",       u"_rotation",     u"_target",
+    u"_framesloaded", u"_name",   u"_droptarget", u"_url",        u"_highquality",  u"_focusrect",
+    u"_soundbuftime", u"_quality", u"_xmouse",  u"_ymouse",
+};
+
+}  // namespace
+
+int displayPropertyIndex(const QString& name) {
+    if (name.size() < 2 || name[0] != u'_') return -1;
+    for (int i = 0; i < static_cast<int>(DisplayProperty::Count); ++i) {
+        if (name.compare(QStringView(kPropertyNames[i]), Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+QString displayPropertyName(DisplayProperty p) {
+    const int i = static_cast<int>(p);
+    if (i < 0 || i >= static_cast<int>(DisplayProperty::Count)) return {};
+    return QString::fromUtf16(kPropertyNames[i]);
+}
+
+QString ClipObject::typeOf() const {
+    return kind() == Kind::MovieClip ? QStringLiteral("movieclip") : QStringLiteral("object");
+}
+
+Value ClipObject::property(Vm& vm, DisplayProperty p) {
+    switch (p) {
+    case DisplayProperty::Target: return Value(slashPath());
+    case DisplayProperty::Name: return Value(name());
+    case DisplayProperty::CurrentFrame: return Value(currentFrame());
+    case DisplayProperty::TotalFrames: return Value(totalFrames());
+    case DisplayProperty::FramesLoaded: return Value(framesLoaded());
+    default: break;
+    }
+    (void)vm;
+    return Value();
+}
+
+void ClipObject::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
+    if (p == DisplayProperty::Name) setName(vm.toString(v));
+}
+
+ClipObject* ClipObject::rootClip() {
+    ClipObject* c = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        ClipObject* p = c->parentClip();
+        if (!p) return c;
+        c = p;
+    }
+    return c;
+}
+
+QString ClipObject::targetPath() {
+    const int level = levelNumber();
+    if (level >= 0) return QStringLiteral("_level") + QString::number(level);
+    ClipObject* p = parentClip();
+    if (!p) return name();
+    return p->targetPath() + u'.' + name();
+}
+
+QString ClipObject::slashPath() {
+    const int level = levelNumber();
+    if (level == 0) return QStringLiteral("/");
+    if (level > 0) return QStringLiteral("_level") + QString::number(level);
+    ClipObject* p = parentClip();
+    if (!p) return name();
+    QString base = p->slashPath();
+    if (base == QStringLiteral("/")) base.clear();
+    return base + u'/' + name();
+}
+
+bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
+    if (removed()) return false;
+    if (!name.isEmpty() && name[0] == u'_') {
+        if (vm.nameIs(name, u"_root")) {
+            out = Value(rootClip());
+            return true;
+        }
+        if (vm.nameIs(name, u"_parent")) {
+            ClipObject* p = parentClip();
+            out = p ? Value(p) : Value();
+            return p != nullptr;
+        }
+        if (name.size() > 6 && name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const int n = name.mid(6).toInt(&ok);
+            if (ok) {
+                if (ClipObject* c = vm.level(n)) {
+                    out = Value(c);
+                    return true;
+                }
+            }
+        }
+    }
+    if (ClipObject* child = childByName(vm, name)) {
+        out = Value(child);
+        return true;
+    }
+    const int index = displayPropertyIndex(name);
+    if (index >= 0) {
+        out = property(vm, static_cast<DisplayProperty>(index));
+        return true;
+    }
+    return false;
+}
+
+bool ClipObject::setSpecial(Vm& vm, const QString& name, const Value& v) {
+    if (removed()) return false;
+    const int index = displayPropertyIndex(name);
+    if (index < 0) return false;
+    setProperty(vm, static_cast<DisplayProperty>(index), v);
+    return true;
+}
+
+bool ClipObject::hasSpecial(Vm& vm, const QString& name) {
+    if (removed()) return false;
+    if (displayPropertyIndex(name) >= 0) return true;
+    if (vm.nameIs(name, u"_root")) return true;
+    if (vm.nameIs(name, u"_parent")) return parentClip() != nullptr;
+    return childByName(vm, name) != nullptr;
+}
+
+}  // namespace swf::avm1

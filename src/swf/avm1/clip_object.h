@@ -1,0 +1,140 @@
+#pragma once
+// The script side of a display object (movie clip, button, text field). The
+// player's display list implements the virtual methods; the defaults describe
+// an object with no display behind it, which is what a removed clip becomes.
+//
+// Lookups on a clip follow the player's order: variables stored on the clip,
+// then _root/_parent/_levelN, then child instances by name, then display
+// properties such as _x (whose names never depend on case).
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+#include "action_code.h"
+#include "object.h"
+
+namespace swf::avm1 {
+
+// Numbering of GetProperty / SetProperty.
+enum class DisplayProperty : int {
+    X = 0,
+    Y,
+    XScale,
+    YScale,
+    CurrentFrame,
+    TotalFrames,
+    Alpha,
+    Visible,
+    Width,
+    Height,
+    Rotation,
+    Target,
+    FramesLoaded,
+    Name,
+    DropTarget,
+    Url,
+    HighQuality,
+    FocusRect,
+    SoundBufTime,
+    Quality,
+    XMouse,
+    YMouse,
+    Count
+};
+
+// _x, _Y, ... by name (case-insensitive); -1 when it is not one.
+int displayPropertyIndex(const QString& name);
+QString displayPropertyName(DisplayProperty p);
+
+struct DragOptions {
+    bool lockCenter = false;
+    bool constrained = false;
+    QRectF bounds;  // pixels, in the parent's coordinates
+};
+
+class ClipObject : public Object {
+public:
+    enum class Kind { MovieClip, Button, TextField, Other };
+    using Object::Object;
+
+    ClipObject* asClip() override { return this; }
+    QString typeOf() const override;
+
+    // ------------------------------------------------- identity, hierarchy
+    virtual Kind kind() const { return Kind::MovieClip; }
+    virtual bool removed() const { return true; }
+    virtual QString name() const { return {}; }
+    virtual void setName(const QString&) {}
+    virtual ClipObject* parentClip() const { return nullptr; }
+    // N for the root of _levelN, -1 for anything else.
+    virtual int levelNumber() const { return -1; }
+    virtual ClipObject* childByName(Vm&, const QString&) { return nullptr; }
+    // Children in depth order (lowest first).
+    virtual std::vector<ClipObject*> children() { return {}; }
+    virtual int depth() const { return 0; }
+    virtual int swfVersion() const { return 0; }
+
+    // ------------------------------------------------ display properties
+    virtual Value property(Vm& vm, DisplayProperty p);
+    virtual void setProperty(Vm& vm, DisplayProperty p, const Value& v);
+
+    // ------------------------------------------------------------ timeline
+    virtual void play() {}
+    virtual void stop() {}
+    virtual void nextFrame() {}
+    virtual void prevFrame() {}
+    // 1-based frame; out-of-range frames are clamped as the player does.
+    virtual void gotoFrame(int, bool) {}
+    virtual bool gotoLabel(const QString&, bool) { return false; }
+    virtual int currentFrame() const { return 0; }
+    virtual int totalFrames() const { return 0; }
+    virtual int framesLoaded() const { return totalFrames(); }
+    // The frame a label names, 0 when unknown.
+    virtual int frameOfLabel(const QString&) const { return 0; }
+    virtual bool isPlaying() const { return false; }
+    // The action lists of a frame, for the Call action.
+    virtual std::vector<ActionCodePtr> frameScripts(int) { return {}; }
+
+    // -------------------------------------------------------- display list
+    virtual ClipObject* duplicate(Vm&, const QString&, int, Object*) { return nullptr; }
+    virtual bool removeClip() { return false; }
+    virtual ClipObject* attachMovie(Vm&, const QString&, const QString&, int, Object*) {
+        return nullptr;
+    }
+    virtual ClipObject* createEmptyMovieClip(Vm&, const QString&, int) { return nullptr; }
+    virtual ClipObject* createTextField(Vm&, const QString&, int, const QRectF&) {
+        return nullptr;
+    }
+    virtual bool swapDepths(int) { return false; }
+    virtual bool swapWith(ClipObject*) { return false; }
+    virtual int nextHighestDepth() { return 0; }
+    virtual ClipObject* instanceAtDepth(int) { return nullptr; }
+    virtual void startDrag(const DragOptions&) {}
+    virtual void stopDrag() {}
+    virtual ClipObject* dropTarget() { return nullptr; }
+
+    // ---------------------------------------------------------- geometry
+    // Bounds in the coordinate space of `space` (nullptr: own space), pixels.
+    virtual QRectF bounds(ClipObject*) { return {}; }
+    virtual QPointF localToGlobal(QPointF p) { return p; }
+    virtual QPointF globalToLocal(QPointF p) { return p; }
+    virtual bool hitTestPoint(double, double, bool) { return false; }
+    virtual bool hitTestClip(ClipObject*) { return false; }
+    virtual QPointF mousePosition() { return {}; }
+
+    // ----------------------------------------------------------- paths
+    // Dot form: "_level0.a.b".
+    QString targetPath();
+    // Slash form as _target gives it: "/a/b", "/" for the root.
+    QString slashPath();
+    ClipObject* rootClip();
+
+protected:
+    bool getSpecial(Vm& vm, const QString& name, Value& out) override;
+    bool setSpecial(Vm& vm, const QString& name, const Value& v) override;
+    bool hasSpecial(Vm& vm, const QString& name) override;
+};
+
+}  // namespace swf::avm1

@@ -1,0 +1,23 @@
+#pragma once
+// The budgets that keep a script from taking the player down with it.
+
+#include <chrono>
+
+namespace swf::avm1 {
+
+struct ScriptLimits {
+    // The reference player stops an action list once 256 calls are nested.
+    int maxCallDepth = 256;
+    // Time one frame's scripts may take before the running one is aborted.
+    std::chrono::milliseconds frameBudget{5000};
+    // How often (in executed actions) the clock is looked at.
+    int actionsPerClockCheck = 2048;
+    // Prototype chains are walked at most this far (a script can make cycles).
+    int maxProtoDepth = 256;
+    // Nested getter/setter/watcher invocations allowed for one property access chain.
+    int maxAccessorDepth = 64;
+    // Arrays refuse lengths that would make element-wise methods run for ever.
+    double maxArrayScan = 1 << 22;
+};
+
+}  // namespace swf::avm1

@@ -1,0 +1,273 @@
+#include "number_conv.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace swf::avm1 {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+int digitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'z') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'Z') return u - 'A' + 10;
+    return 99;
+}
+
+// Parses digits, optional fraction and optional exponent starting at i.
+// Returns the number of characters consumed (0 when no digit was seen).
+// An exponent marker that is not followed by digits is not consumed, which is
+// how "-56e" still reads as -56.
+int scanDecimal(const QString& s, int i, double& out) {
+    const int start = i;
+    QByteArray text;
+    bool digits = false;
+    while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+        text.append(char(s[i].unicode()));
+        ++i;
+        digits = true;
+    }
+    if (i < s.size() && s[i] == u'.') {
+        text.append('.');
+        ++i;
+        while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+            text.append(char(s[i].unicode()));
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        int j = i + 1;
+        QByteArray exp("e");
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) {
+            exp.append(char(s[j].unicode()));
+            ++j;
+        }
+        const int expDigitsStart = j;
+        while (j < s.size() && s[j].unicode() >= '0' && s[j].unicode() <= '9') {
+            exp.append(char(s[j].unicode()));
+            ++j;
+        }
+        if (j > expDigitsStart) {
+            text.append(exp);
+            i = j;
+        }
+    }
+    out = std::strtod(text.constData(), nullptr);
+    return i - start;
+}
+
+}  // namespace
+
+bool isNumberSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\v' || u == '\f';
+}
+
+QString numberToString(double n) {
+    if (std::isnan(n)) return QStringLiteral("NaN");
+    if (std::isinf(n)) return n > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (n == 0) return QStringLiteral("0");
+    if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
+        return QString::number(static_cast<long long>(n));
+    }
+    // 15 significant digits, correctly rounded; the exponent decides the layout.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", n);
+    const bool negative = buf[0] == '-';
+    const char* p = buf + (negative ? 1 : 0);
+    char digits[16];
+    int nd = 0;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') digits[nd++] = *p;
+    }
+    const int exp = std::atoi(p + 1);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    QString out;
+    if (negative) out += u'-';
+    if (exp >= -5 && exp < 15) {
+        if (exp >= 0) {
+            for (int i = 0; i <= exp; ++i) out += QLatin1Char(i < nd ? digits[i] : '0');
+            if (nd > exp + 1) {
+                out += u'.';
+                for (int i = exp + 1; i < nd; ++i) out += QLatin1Char(digits[i]);
+            }
+        } else {
+            out += QStringLiteral("0.");
+            for (int i = 0; i < -exp - 1; ++i) out += u'0';
+            for (int i = 0; i < nd; ++i) out += QLatin1Char(digits[i]);
+        }
+    } else {
+        out += QLatin1Char(digits[0]);
+        if (nd > 1) {
+            out += u'.';
+            for (int i = 1; i < nd; ++i) out += QLatin1Char(digits[i]);
+        }
+        out += u'e';
+        out += exp < 0 ? u'-' : u'+';
+        out += QString::number(std::abs(exp));
+    }
+    return out;
+}
+
+QString numberToRadixString(double n, int radix) {
+    if (radix == 10 || radix < 2 || radix > 36) return numberToString(n);
+    std::int32_t v = toInt32(n);
+    if (v == 0) return QStringLiteral("0");
+    const bool negative = v < 0;
+    std::uint32_t u = negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    QString digits;
+    while (u) {
+        const int d = static_cast<int>(u % static_cast<unsigned>(radix));
+        digits.prepend(QChar(d < 10 ? '0' + d : 'a' + d - 10));
+        u /= static_cast<unsigned>(radix);
+    }
+    if (negative) digits.prepend(u'-');
+    return digits;
+}
+
+double stringToNumber(const QString& s, int swfVersion) {
+    int i = 0;
+    const int n = s.size();
+    // SWF 6 and later read "0x1F" as hexadecimal: a 32-bit pattern, so
+    // "0xFFFFFFFF" is -1. The prefix must come first, without spaces or sign.
+    if (swfVersion >= 6 && n >= 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
+        int j = 2;
+        bool neg = false;
+        if (j < n && (s[j] == u'-' || s[j] == u'+')) {
+            neg = s[j] == u'-';
+            ++j;
+        }
+        if (j >= n) return kNaN;
+        std::uint32_t v = 0;
+        for (; j < n; ++j) {
+            const int d = digitValue(s[j]);
+            if (d >= 16) return kNaN;
+            v = v * 16u + static_cast<unsigned>(d);
+        }
+        const double r = static_cast<std::int32_t>(v);
+        return neg ? -r : r;
+    }
+    while (i < n && isNumberSpace(s[i])) ++i;
+    if (i >= n) return kNaN;
+    const int afterSpace = i;
+    bool neg = false;
+    if (s[i] == u'-' || s[i] == u'+') {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    // A leading zero followed only by octal digits is octal from SWF 6 on,
+    // unless spaces came first (" 077" is 77).
+    if (swfVersion >= 6 && afterSpace == 0 && i + 1 < n && s[i] == u'0') {
+        bool octal = true;
+        for (int j = i + 1; j < n; ++j) {
+            const char16_t u = s[j].unicode();
+            if (u < '0' || u > '7') {
+                octal = false;
+                break;
+            }
+        }
+        if (octal) {
+            std::uint32_t v = 0;
+            for (int j = i + 1; j < n; ++j) v = v * 8u + (s[j].unicode() - '0');
+            const double r = static_cast<std::int32_t>(v);
+            return neg ? -r : r;
+        }
+    }
+    if (s.mid(i) == QStringLiteral("Infinity")) {
+        return neg ? -std::numeric_limits<double>::infinity()
+                   : std::numeric_limits<double>::infinity();
+    }
+    double v = 0;
+    const int used = scanDecimal(s, i, v);
+    if (used == 0) return kNaN;
+    i += used;
+    if (i != n) return kNaN;
+    return neg ? -v : v;
+}
+
+std::int32_t toInt32(double n) {
+    if (!std::isfinite(n)) return 0;
+    double t = std::trunc(n);
+    if (t >= -2147483648.0 && t <= 2147483647.0) return static_cast<std::int32_t>(t);
+    t = std::fmod(t, 4294967296.0);
+    if (t < 0) t += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
+}
+
+std::uint32_t toUint32(double n) { return static_cast<std::uint32_t>(toInt32(n)); }
+
+double toInteger(double n) {
+    if (std::isnan(n)) return 0;
+    return std::trunc(n);
+}
+
+double parseIntString(const QString& s, int radix, bool hasRadix) {
+    int i = 0;
+    const int n = s.size();
+    while (i < n && isNumberSpace(s[i])) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    if (!hasRadix) {
+        radix = 10;
+        if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+            radix = 16;
+            i += 2;
+        } else if (i + 1 < n && s[i] == u'0') {
+            // A leading zero means octal only when every following digit is one.
+            bool octal = true;
+            for (int j = i + 1; j < n; ++j) {
+                const char16_t u = s[j].unicode();
+                if (u < '0' || u > '7') {
+                    octal = false;
+                    break;
+                }
+            }
+            if (octal) radix = 8;
+        }
+    } else {
+        if (radix < 2 || radix > 36) return kNaN;
+        if (radix == 16 && i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+            i += 2;
+        }
+    }
+    double v = 0;
+    bool any = false;
+    for (; i < n; ++i) {
+        const int d = digitValue(s[i]);
+        if (d >= radix) break;
+        v = v * radix + d;
+        any = true;
+    }
+    if (!any) return kNaN;
+    return neg ? -v : v;
+}
+
+double parseFloatString(const QString& s) {
+    int i = 0;
+    const int n = s.size();
+    while (i < n && isNumberSpace(s[i])) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    if (s.mid(i, 8) == QStringLiteral("Infinity")) {
+        return neg ? -std::numeric_limits<double>::infinity()
+                   : std::numeric_limits<double>::infinity();
+    }
+    double v = 0;
+    if (scanDecimal(s, i, v) == 0) return kNaN;
+    return neg ? -v : v;
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,274 @@
+#include "object.h"
+
+#include <QSet>
+
+#include "function_object.h"
+#include "vm.h"
+
+namespace swf::avm1 {
+
+namespace {
+
+// Runs a getter, setter or watcher with the depth guard: a getter that reads
+// itself would otherwise recurse until the C++ stack runs out.
+struct AccessorGuard {
+    explicit AccessorGuard(Vm& vm) : vm(vm) { ++vm.accessorDepth(); }
+    ~AccessorGuard() { --vm.accessorDepth(); }
+    bool exceeded() const { return vm.accessorDepth() > vm.limits().maxAccessorDepth; }
+    Vm& vm;
+};
+
+}  // namespace
+
+Property* Object::findVisible(Vm& vm, const QString& name) {
+    Property* p = props_.find(name, vm.caseSensitive());
+    if (p && !propertyVisible(p->flags, vm.swfVersion())) return nullptr;
+    return p;
+}
+
+Property* Object::ownProperty(Vm& vm, const QString& name) { return findVisible(vm, name); }
+
+bool Object::lookup(Vm& vm, const QString& name, Value& out) {
+    if (vm.nameIs(name, u"__proto__")) {
+        out = proto_ ? Value(proto_) : Value();
+        return proto_ != nullptr || props_.find(name, vm.caseSensitive()) != nullptr;
+    }
+    Object* o = this;
+    for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+        if (Property* p = o->findVisible(vm, name)) {
+            if (p->accessor) {
+                if (!p->getter) {
+                    out = Value();
+                    return true;
+                }
+                AccessorGuard guard(vm);
+                if (guard.exceeded()) {
+                    out = Value();
+                    return true;
+                }
+                out = vm.callFunction(p->getter->asFunction(), Value(this), {});
+                return true;
+            }
+            out = p->value;
+            return true;
+        }
+        if (o->getSpecial(vm, name, out)) return true;
+    }
+    out = Value();
+    return false;
+}
+
+Value Object::get(Vm& vm, const QString& name) {
+    Value out;
+    if (lookup(vm, name, out)) return out;
+    // __resolve is asked for any property that does not exist anywhere.
+    if (!vm.nameIs(name, u"__resolve")) {
+        Value resolver;
+        if (lookup(vm, QStringLiteral("__resolve"), resolver)) {
+            if (FunctionObject* f = resolver.asObject() ? resolver.asObject()->asFunction() : nullptr) {
+                const Value args[] = {Value(name)};
+                return vm.callFunction(f, Value(this), args);
+            }
+        }
+    }
+    return Value();
+}
+
+Object::Watcher* Object::findWatcher(Vm& vm, const QString& name) {
+    if (!watchers_) return nullptr;
+    for (Watcher& w : *watchers_) {
+        if (vm.caseSensitive() ? w.name == name : w.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &w;
+    }
+    return nullptr;
+}
+
+void Object::set(Vm& vm, const QString& name, const Value& v) {
+    if (vm.nameIs(name, u"__proto__")) {
+        // Only objects can become prototypes; anything else leaves the chain as it is.
+        if (v.isObject()) {
+            proto_ = v.asObject();
+        } else if (v.isNull() || v.isUndefined()) {
+            proto_ = nullptr;
+        }
+        return;
+    }
+    Value value = v;
+    if (Watcher* w = findWatcher(vm, name); w && !w->running) {
+        Value old;
+        if (Property* p = findVisible(vm, name); p && !p->accessor) old = p->value;
+        w->running = true;
+        const QString watchedName = w->name;
+        Object* callback = w->callback;
+        const Value userData = w->userData;
+        const Value args[] = {Value(name), old, value, userData};
+        try {
+            AccessorGuard guard(vm);
+            value = guard.exceeded() ? Value() : vm.call(Value(callback), Value(this), args);
+        } catch (...) {
+            if (Watcher* again = findWatcher(vm, watchedName)) again->running = false;
+            throw;
+        }
+        if (Watcher* again = findWatcher(vm, watchedName)) again->running = false;
+    }
+    if (setSpecial(vm, name, value)) return;
+    Property* own = props_.find(name, vm.caseSensitive());
+    if (own && propertyVisible(own->flags, vm.swfVersion())) {
+        if (own->accessor) {
+            if (own->setter) {
+                AccessorGuard guard(vm);
+                if (guard.exceeded()) return;
+                const Value args[] = {value};
+                vm.callFunction(own->setter->asFunction(), Value(this), args);
+            }
+            return;
+        }
+        if (own->flags & ReadOnly) return;
+        own->value = value;
+        return;
+    }
+    // A setter defined on a prototype handles writes to instances too.
+    if (!own) {
+        Object* o = proto_;
+        for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+            Property* p = o->findVisible(vm, name);
+            if (!p) continue;
+            if (p->accessor) {
+                if (p->setter) {
+                    AccessorGuard guard(vm);
+                    if (guard.exceeded()) return;
+                    const Value args[] = {value};
+                    vm.callFunction(p->setter->asFunction(), Value(this), args);
+                }
+                return;
+            }
+            break;
+        }
+    }
+    // A property hidden from this version is replaced by a fresh one.
+    Property& p = props_.insert(name, vm.caseSensitive());
+    p = Property();
+    p.value = value;
+}
+
+bool Object::has(Vm& vm, const QString& name) {
+    if (vm.nameIs(name, u"__proto__")) return proto_ != nullptr;
+    Object* o = this;
+    Value dummy;
+    for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+        if (o->findVisible(vm, name)) return true;
+        if (o->hasSpecial(vm, name)) return true;
+    }
+    return false;
+}
+
+bool Object::hasOwn(Vm& vm, const QString& name) {
+    if (vm.nameIs(name, u"__proto__")) return proto_ != nullptr;
+    // hasOwnProperty sees properties hidden from this version too.
+    return props_.find(name, vm.caseSensitive()) != nullptr || hasSpecial(vm, name);
+}
+
+bool Object::remove(Vm& vm, const QString& name) {
+    Property* p = props_.find(name, vm.caseSensitive());
+    if (!p) {
+        if (vm.nameIs(name, u"__proto__") && proto_) {
+            proto_ = nullptr;
+            return true;
+        }
+        return false;
+    }
+    if (p->flags & DontDelete) return false;
+    props_.remove(name, vm.caseSensitive());
+    return true;
+}
+
+void Object::enumerableKeys(Vm& vm, std::vector<QString>& out) {
+    QSet<QString> seen;
+    const bool cs = vm.caseSensitive();
+    auto key = [cs](const QString& s) { return cs ? s : s.toLower(); };
+    Object* o = this;
+    for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+        std::vector<QString> level;
+        o->specialKeys(vm, level);
+        std::vector<QString> stored;
+        o->props_.forEach([&](const QString& name, const Property& p) {
+            if (!(p.flags & DontEnum)) stored.push_back(name);
+            else seen.insert(key(name));  // a hidden own property shadows the prototype's
+        });
+        for (auto it = stored.rbegin(); it != stored.rend(); ++it) level.push_back(*it);
+        for (const QString& name : level) {
+            const QString k = key(name);
+            if (seen.contains(k)) continue;
+            seen.insert(k);
+            out.push_back(name);
+        }
+    }
+}
+
+void Object::define(Vm& vm, const QString& name, const Value& v, std::uint16_t flags) {
+    if (vm.nameIs(name, u"__proto__")) {
+        proto_ = v.asObject();
+        return;
+    }
+    Property& p = props_.insert(name, vm.caseSensitive());
+    p = Property();
+    p.value = v;
+    p.flags = flags;
+}
+
+void Object::defineAccessor(Vm& vm, const QString& name, Object* getter, Object* setter,
+                            std::uint16_t flags) {
+    Property& p = props_.insert(name, vm.caseSensitive());
+    p = Property();
+    p.accessor = true;
+    p.getter = getter;
+    p.setter = setter;
+    p.flags = flags;
+}
+
+bool Object::watch(Vm& vm, const QString& name, Object* callback, const Value& userData) {
+    if (!callback || !callback->asFunction()) return false;
+    if (Watcher* w = findWatcher(vm, name)) {
+        w->callback = callback;
+        w->userData = userData;
+        return true;
+    }
+    if (!watchers_) watchers_ = std::make_unique<std::vector<Watcher>>();
+    watchers_->push_back(Watcher{name, callback, userData});
+    return true;
+}
+
+bool Object::unwatch(Vm& vm, const QString& name) {
+    if (!watchers_) return false;
+    for (auto it = watchers_->begin(); it != watchers_->end(); ++it) {
+        if (vm.caseSensitive() ? it->name == name
+                               : it->name.compare(name, Qt::CaseInsensitive) == 0) {
+            watchers_->erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+Object* Object::createInstance(Vm& vm, Object* proto) { return vm.heap().make<Object>(proto); }
+
+void Object::trace(Tracer& tracer) {
+    tracer.mark(proto_);
+    props_.forEach([&](const QString&, const Property& p) {
+        tracer.mark(p.value);
+        tracer.mark(p.getter);
+        tracer.mark(p.setter);
+    });
+    if (watchers_) {
+        for (const Watcher& w : *watchers_) {
+            tracer.mark(w.callback);
+            tracer.mark(w.userData);
+        }
+    }
+    if (native_) native_->trace(tracer);
+    if (interfaces_) {
+        for (Object* o : *interfaces_) tracer.mark(o);
+    }
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,30 @@
+#pragma once
+// `super` inside a method: member reads and calls start on the prototype
+// above the one the running method was found on, and keep `this`.
+
+#include "object.h"
+
+namespace swf::avm1 {
+
+class SuperObject : public Object {
+public:
+    SuperObject(const Value& thisv, Object* home) : Object(nullptr), this_(thisv), home_(home) {}
+
+    const Value& thisValue() const { return this_; }
+    // Where the running method lives; super() calls its __constructor__.
+    Object* home() const { return home_; }
+    // Where super.method lookups start.
+    Object* methodBase() const { return home_ ? home_->proto() : nullptr; }
+
+    void trace(Tracer& tracer) override {
+        Object::trace(tracer);
+        tracer.mark(this_);
+        tracer.mark(home_);
+    }
+
+private:
+    Value this_;
+    Object* home_;
+};
+
+}  // namespace swf::avm1

@@ -1,0 +1,60 @@
+#include "timers.h"
+
+#include <algorithm>
+
+#include "object.h"
+#include "vm.h"
+
+namespace swf::avm1 {
+
+int TimerQueue::add(Timer timer, double nowMs) {
+    timer.id = nextId_++;
+    // A period below 1 ms would fire without end inside one frame.
+    timer.intervalMs = std::max(timer.intervalMs, 1.0);
+    timer.dueMs = nowMs + timer.intervalMs;
+    timers_.push_back(std::move(timer));
+    return timers_.back().id;
+}
+
+bool TimerQueue::remove(int id) {
+    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+    if (it == timers_.end()) return false;
+    timers_.erase(it);
+    return true;
+}
+
+void TimerQueue::run(Vm& vm, double nowMs) {
+    // A bounded number of firings per call keeps a tiny period from stalling a frame.
+    for (int guard = 0; guard < 10000; ++guard) {
+        auto due = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+            if (it->dueMs <= nowMs && (due == timers_.end() || it->dueMs < due->dueMs)) due = it;
+        }
+        if (due == timers_.end()) return;
+        Timer t = *due;
+        if (t.repeat) {
+            due->dueMs += t.intervalMs;
+            // A timer that fell far behind catches up once, not once per missed period.
+            if (due->dueMs <= nowMs - t.intervalMs) due->dueMs = nowMs + t.intervalMs;
+        } else {
+            timers_.erase(due);
+        }
+        if (t.object.isObject()) {
+            Object* o = t.object.asObject();
+            const Value fn = o->get(vm, t.method);
+            vm.runHandler(fn, t.object, t.args);
+        } else {
+            vm.runHandler(t.function, Value(), t.args);
+        }
+    }
+}
+
+void TimerQueue::trace(Tracer& tracer) const {
+    for (const Timer& t : timers_) {
+        tracer.mark(t.function);
+        tracer.mark(t.object);
+        for (const Value& v : t.args) tracer.mark(v);
+    }
+}
+
+}  // namespace swf::avm1

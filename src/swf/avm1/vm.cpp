@@ -1,0 +1,539 @@
+#include "vm.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+
+#include "activation.h"
+#include "array_object.h"
+#include "boxed.h"
+#include "builtins/builtins.h"
+#include "clip_object.h"
+#include "number_conv.h"
+#include "scope.h"
+#include "super_object.h"
+#include "timers.h"
+
+namespace swf::avm1 {
+
+namespace {
+
+struct DepthGuard {
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    int& depth;
+};
+
+}  // namespace
+
+Vm::Vm(int swfVersion, ScriptLimits limits)
+    : swfVersion_(swfVersion), limits_(limits), random_(0x5eed1234u), timers_(std::make_unique<TimerQueue>()) {
+    deadline_ = std::chrono::steady_clock::now() + limits_.frameBudget;
+    installBuiltins();
+}
+
+Vm::~Vm() = default;
+
+bool Vm::nameIs(const QString& name, QStringView literal) const {
+    return name.compare(literal, caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+ClipObject* Vm::root() const { return level(0); }
+
+ClipObject* Vm::level(int n) const { return host_.level ? host_.level(n) : nullptr; }
+
+void Vm::installBuiltins() {
+    protos_.object = heap_.make<Object>(nullptr);
+    protos_.function = heap_.make<Object>(protos_.object);
+    global_ = heap_.make<Object>(protos_.object);
+    globalScope_ = heap_.make<Scope>(Scope::Kind::Global, global_, nullptr);
+    builtins::installAll(*this);
+}
+
+// ------------------------------------------------------------------ creation
+
+Object* Vm::newObject() { return heap_.make<Object>(protos_.object); }
+
+ArrayObject* Vm::newArray() { return heap_.make<ArrayObject>(protos_.array); }
+
+ArrayObject* Vm::newArray(std::span<const Value> items) {
+    ArrayObject* a = newArray();
+    for (std::size_t i = 0; i < items.size(); ++i) a->setAt(*this, static_cast<std::uint32_t>(i), items[i]);
+    return a;
+}
+
+FunctionObject* Vm::newNative(NativeFn fn) { return heap_.make<FunctionObject>(protos_.function, fn); }
+
+FunctionObject* Vm::newClass(NativeFn ctor, Object* prototype) {
+    FunctionObject* f = newNative(ctor);
+    f->define(*this, QStringLiteral("prototype"), Value(prototype), DontEnum | DontDelete);
+    prototype->define(*this, QStringLiteral("constructor"), Value(f), DontEnum | DontDelete);
+    return f;
+}
+
+FunctionObject* Vm::newScriptFunction(std::shared_ptr<const ScriptFunction> fn, Scope* scope,
+                                      Object* baseClip) {
+    FunctionObject* f = heap_.make<FunctionObject>(protos_.function, std::move(fn), scope, baseClip);
+    Object* proto = newObject();
+    proto->define(*this, QStringLiteral("constructor"), Value(f), DontEnum);
+    f->define(*this, QStringLiteral("prototype"), Value(proto), DontEnum);
+    return f;
+}
+
+Object* Vm::newError(const QString& message) {
+    const Value ctor = global_->get(*this, QStringLiteral("Error"));
+    const Value args[] = {Value(message)};
+    const Value e = construct(ctor, args);
+    return e.asObject() ? e.asObject() : newObject();
+}
+
+FunctionObject* Vm::defineMethod(Object* obj, const QString& name, NativeFn fn,
+                                 std::uint16_t flags) {
+    FunctionObject* f = newNative(fn);
+    obj->define(*this, name, Value(f), flags);
+    return f;
+}
+
+// --------------------------------------------------------------- conversions
+
+Value Vm::toPrimitive(const Value& v, PrimitiveHint hint) {
+    Object* o = v.asObject();
+    if (!o) return v;
+    if (ClipObject* c = o->asClip()) {
+        // Clips convert to their target path, whatever valueOf says.
+        if (!c->removed() || hint != PrimitiveHint::Number) return Value(c->targetPath());
+    }
+    // Dates prefer their text when no hint is given.
+    const bool stringFirst = hint == PrimitiveHint::String ||
+                             (hint == PrimitiveHint::Default && o->native() &&
+                              o->native()->prefersString());
+    const QString first = stringFirst ? QStringLiteral("toString") : QStringLiteral("valueOf");
+    const QString second = stringFirst ? QStringLiteral("valueOf") : QStringLiteral("toString");
+    Value r = callMethod(v, first, {});
+    if (r.isPrimitive()) return r;
+    r = callMethod(v, second, {});
+    if (r.isPrimitive()) return r;
+    return v;
+}
+
+double Vm::primitiveToNumber(const Value& v) const {
+    switch (v.type()) {
+    case ValueType::Undefined:
+    case ValueType::Null:
+        // SWF 7 follows ECMAScript; older movies read both as 0.
+        return swfVersion_ >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    case ValueType::Boolean: return v.asBool() ? 1.0 : 0.0;
+    case ValueType::Number: return v.asNumber();
+    case ValueType::String: {
+        const QString& s = v.asString();
+        // SWF 4 and 5 treat the empty string as 0 in arithmetic.
+        if (s.isEmpty() && swfVersion_ < 5) return 0.0;
+        return stringToNumber(s, swfVersion_);
+    }
+    case ValueType::Object: return std::numeric_limits<double>::quiet_NaN();
+    }
+    return 0;
+}
+
+double Vm::toNumber(const Value& v) {
+    if (!v.isObject()) return primitiveToNumber(v);
+    const Value p = toPrimitive(v, PrimitiveHint::Number);
+    if (p.isObject()) return std::numeric_limits<double>::quiet_NaN();
+    return primitiveToNumber(p);
+}
+
+QString Vm::primitiveToString(const Value& v) const {
+    switch (v.type()) {
+    case ValueType::Undefined:
+        // Before SWF 7 undefined is the empty string in text.
+        return swfVersion_ >= 7 ? QStringLiteral("undefined") : QString();
+    case ValueType::Null: return QStringLiteral("null");
+    case ValueType::Boolean: return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case ValueType::Number: return numberToString(v.asNumber());
+    case ValueType::String: return v.asString();
+    case ValueType::Object: return QStringLiteral("[object Object]");
+    }
+    return {};
+}
+
+QString Vm::toString(const Value& v) {
+    Object* o = v.asObject();
+    if (!o) return primitiveToString(v);
+    if (ClipObject* c = o->asClip()) {
+        if (!c->removed()) return c->targetPath();
+    }
+    const Value r = callMethod(v, QStringLiteral("toString"), {});
+    if (r.isString()) return r.asString();
+    if (r.isPrimitive() && !r.isUndefined()) return primitiveToString(r);
+    return o->asFunction() ? QStringLiteral("[type Function]") : QStringLiteral("[type Object]");
+}
+
+bool Vm::toBoolean(const Value& v) const {
+    switch (v.type()) {
+    case ValueType::Undefined:
+    case ValueType::Null: return false;
+    case ValueType::Boolean: return v.asBool();
+    case ValueType::Number: return v.asNumber() != 0 && !std::isnan(v.asNumber());
+    case ValueType::String: {
+        // SWF 7 makes any non-empty string true; older movies convert to a number first.
+        if (swfVersion_ >= 7) return !v.asString().isEmpty();
+        const double n = stringToNumber(v.asString(), swfVersion_);
+        return n != 0 && !std::isnan(n);
+    }
+    case ValueType::Object: return true;
+    }
+    return false;
+}
+
+std::int32_t Vm::toInt32(const Value& v) { return swf::avm1::toInt32(toNumber(v)); }
+
+Object* Vm::toObject(const Value& v) {
+    switch (v.type()) {
+    case ValueType::Undefined:
+    case ValueType::Null: return nullptr;
+    case ValueType::Object: return v.asObject();
+    case ValueType::Boolean: {
+        Object* o = heap_.make<Object>(protos_.boolean);
+        o->setNative(std::make_unique<BoxedValue>(v));
+        return o;
+    }
+    case ValueType::Number: {
+        Object* o = heap_.make<Object>(protos_.number);
+        o->setNative(std::make_unique<BoxedValue>(v));
+        return o;
+    }
+    case ValueType::String: {
+        Object* o = heap_.make<Object>(protos_.string);
+        o->setNative(std::make_unique<BoxedValue>(v));
+        o->define(*this, QStringLiteral("length"), Value(static_cast<int>(v.asString().size())),
+                  DontEnum | DontDelete | ReadOnly);
+        return o;
+    }
+    }
+    return nullptr;
+}
+
+QString Vm::typeOf(const Value& v) const {
+    switch (v.type()) {
+    case ValueType::Undefined: return QStringLiteral("undefined");
+    case ValueType::Null: return QStringLiteral("null");
+    case ValueType::Boolean: return QStringLiteral("boolean");
+    case ValueType::Number: return QStringLiteral("number");
+    case ValueType::String: return QStringLiteral("string");
+    case ValueType::Object: return v.asObject()->typeOf();
+    }
+    return {};
+}
+
+bool Vm::abstractEquals(const Value& a, const Value& b) {
+    if (a.type() == b.type()) {
+        if (a.isObject()) return a.asObject() == b.asObject();
+        return a.strictEquals(b);
+    }
+    if (a.isNullish() && b.isNullish()) return true;
+    if (a.isNullish() || b.isNullish()) return false;
+    if (a.isNumber() && b.isString()) return a.asNumber() == primitiveToNumber(b);
+    if (a.isString() && b.isNumber()) return primitiveToNumber(a) == b.asNumber();
+    if (a.isBool()) return abstractEquals(Value(a.asBool() ? 1.0 : 0.0), b);
+    if (b.isBool()) return abstractEquals(a, Value(b.asBool() ? 1.0 : 0.0));
+    if (a.isObject() && (b.isNumber() || b.isString())) {
+        const Value p = toPrimitive(a);
+        if (p.isObject()) return false;
+        return abstractEquals(p, b);
+    }
+    if (b.isObject() && (a.isNumber() || a.isString())) {
+        const Value p = toPrimitive(b);
+        if (p.isObject()) return false;
+        return abstractEquals(a, p);
+    }
+    return false;
+}
+
+Value Vm::abstractLess(const Value& a, const Value& b) {
+    const Value pa = toPrimitive(a, PrimitiveHint::Number);
+    const Value pb = toPrimitive(b, PrimitiveHint::Number);
+    if (pa.isString() && pb.isString()) return Value(pa.asString() < pb.asString());
+    const double x = pa.isObject() ? std::numeric_limits<double>::quiet_NaN() : primitiveToNumber(pa);
+    const double y = pb.isObject() ? std::numeric_limits<double>::quiet_NaN() : primitiveToNumber(pb);
+    if (std::isnan(x) || std::isnan(y)) return Value();
+    return Value(x < y);
+}
+
+namespace {
+
+bool protoImplements(Vm& vm, Object* proto, Object* target, int depth) {
+    if (!proto || depth > 32) return false;
+    if (proto == target) return true;
+    if (const std::vector<Object*>* list = proto->interfaces()) {
+        for (Object* iface : *list) {
+            Object* ip = iface->get(vm, QStringLiteral("prototype")).asObject();
+            if (ip == target) return true;
+            for (Object* p = ip; p; p = p->proto()) {
+                if (protoImplements(vm, p, target, depth + 1)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Vm::instanceOf(const Value& v, Object* ctor) {
+    Object* o = v.asObject();
+    if (!o || !ctor) return false;
+    Object* target = ctor->get(*this, QStringLiteral("prototype")).asObject();
+    if (!target) return false;
+    Object* p = o->proto();
+    for (int depth = 0; p && depth < limits_.maxProtoDepth; ++depth, p = p->proto()) {
+        if (protoImplements(*this, p, target, 0)) return true;
+    }
+    return false;
+}
+
+// --------------------------------------------------------------------- calls
+
+Value Vm::call(const Value& fn, const Value& thisv, std::span<const Value> args) {
+    Object* o = fn.asObject();
+    FunctionObject* f = o ? o->asFunction() : nullptr;
+    if (!f) return Value();
+    return callFunction(f, thisv, args);
+}
+
+Value Vm::callMethod(const Value& target, const QString& name, std::span<const Value> args) {
+    Object* o = toObject(target);
+    if (!o) return Value();
+    const Value fn = o->get(*this, name);
+    Object* f = fn.asObject();
+    if (!f || !f->asFunction()) return Value();
+    return callFunction(f->asFunction(), Value(o), args);
+}
+
+Value Vm::construct(const Value& ctor, std::span<const Value> args) {
+    Object* c = ctor.asObject();
+    FunctionObject* f = c ? c->asFunction() : nullptr;
+    if (!f) return Value();
+    Object* obj = createInstanceOf(f);
+    const Value proto = f->get(*this, QStringLiteral("prototype"));
+    const Value r = callFunction(f, Value(obj), args, true, proto.asObject());
+    // Native constructors may hand back an object of their own.
+    if (f->native() && r.isObject()) return r;
+    return Value(obj);
+}
+
+Object* Vm::createInstanceOf(Object* ctor) {
+    const Value protoValue = ctor->get(*this, QStringLiteral("prototype"));
+    Object* proto = protoValue.asObject();
+    Object* obj = proto ? proto->createInstance(*this, proto) : heap_.make<Object>(nullptr);
+    obj->define(*this, QStringLiteral("__constructor__"), Value(ctor), DontEnum);
+    // SWF 6 and earlier also record the constructor under its usual name.
+    if (swfVersion_ < 7) obj->define(*this, QStringLiteral("constructor"), Value(ctor), DontEnum);
+    return obj;
+}
+
+Value Vm::callFunction(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
+                       bool constructing, Object* superProto) {
+    if (!fn) return Value();
+    if (!fn->script()) {
+        NativeFn f = (constructing && fn->constructFn()) ? fn->constructFn() : fn->native();
+        if (!f) return Value();
+        NativeCall c{*this, thisv, args, constructing, fn};
+        return f(c);
+    }
+    return callScript(fn, thisv, args, superProto);
+}
+
+Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
+                     Object* home) {
+    const ScriptFunction& sf = *fn->script();
+    DepthGuard depth(callDepth_);
+    if (callDepth_ > limits_.maxCallDepth) {
+        throw ScriptAbort{QStringLiteral("256 levels of recursion were exceeded in one action list.")};
+    }
+    Object* locals = heap_.make<Object>(nullptr);
+    Scope* parent = nullptr;
+    ClipObject* base = fn->baseClip() ? fn->baseClip()->asClip() : nullptr;
+    if (sf.swfVersion >= 6) {
+        parent = fn->scope();
+    } else {
+        // SWF 5 functions do not close over where they were defined: they see
+        // the timeline of `this` when it is a clip, else the one they came from.
+        ClipObject* thisClip = thisv.asObject() ? thisv.asObject()->asClip() : nullptr;
+        if (thisClip) base = thisClip;
+        parent = heap_.make<Scope>(Scope::Kind::Target, base, globalScope_);
+    }
+    if (!parent) parent = globalScope_;
+    Scope* scope = heap_.make<Scope>(Scope::Kind::Local, locals, parent);
+    Activation act(*this, sf.code, scope, thisv, base);
+    act.setConstantPool(sf.pool);
+    act.setLocals(locals);
+    act.setInFunction(true);
+    act.setCallee(fn);
+
+    ArrayObject* arguments = newArray(args);
+    arguments->define(*this, QStringLiteral("callee"), Value(fn), DontEnum);
+    if (!home) home = thisv.asObject() ? thisv.asObject()->proto() : nullptr;
+    Object* superObj = heap_.make<SuperObject>(thisv, home);
+
+    if (!sf.isFunction2) {
+        locals->define(*this, QStringLiteral("arguments"), Value(arguments));
+        if (sf.swfVersion >= 6) locals->define(*this, QStringLiteral("super"), Value(superObj));
+        for (std::size_t i = 0; i < sf.params.size(); ++i) {
+            locals->define(*this, sf.params[i].name, i < args.size() ? args[i] : Value());
+        }
+    } else {
+        std::vector<Value>& regs = act.registers();
+        regs.assign(std::max<int>(sf.registerCount, 1), Value());
+        std::size_t r = 1;
+        auto preload = [&](const Value& v) {
+            if (r < regs.size()) regs[r] = v;
+            ++r;
+        };
+        const std::uint16_t flags = sf.flags;
+        if (flags & PreloadThis) preload(thisv);
+        if (flags & PreloadArguments) preload(Value(arguments));
+        if (flags & PreloadSuper) preload(Value(superObj));
+        if (flags & PreloadRoot) preload(base ? Value(base->rootClip()) : Value());
+        if (flags & PreloadParent) {
+            ClipObject* p = base ? base->parentClip() : nullptr;
+            preload(p ? Value(p) : Value());
+        }
+        if (flags & PreloadGlobal) preload(Value(global_));
+        if (!(flags & SuppressArguments) && !(flags & PreloadArguments))
+            locals->define(*this, QStringLiteral("arguments"), Value(arguments));
+        if (!(flags & SuppressSuper) && !(flags & PreloadSuper))
+            locals->define(*this, QStringLiteral("super"), Value(superObj));
+        for (std::size_t i = 0; i < sf.params.size(); ++i) {
+            const Value v = i < args.size() ? args[i] : Value();
+            const ScriptFunction::Param& p = sf.params[i];
+            if (p.reg != 0) {
+                if (p.reg < regs.size()) regs[p.reg] = v;
+            } else {
+                locals->define(*this, p.name, v);
+            }
+        }
+    }
+    return act.run(sf.bodyStart, sf.bodyEnd);
+}
+
+// ------------------------------------------------------------------- running
+
+void Vm::runActions(const ActionCodePtr& code, ClipObject* target) {
+    if (!code || code->bytes.empty()) return;
+    Scope* scope = heap_.make<Scope>(Scope::Kind::Target, target, globalScope_);
+    Activation act(*this, code, scope, target ? Value(target) : Value(), target);
+    try {
+        act.run(0, static_cast<int>(code->bytes.size()));
+    } catch (ScriptException& e) {
+        QString text;
+        try {
+            text = toString(e.value);
+        } catch (ScriptException& inner) {
+            text = primitiveToString(inner.value.isObject() ? Value() : inner.value);
+        } catch (ScriptAbort&) {
+        }
+        warn(QStringLiteral("Uncaught exception, ") + text);
+    } catch (ScriptAbort& a) {
+        warn(a.reason);
+    }
+}
+
+Value Vm::runHandler(const Value& fn, const Value& thisv, std::span<const Value> args) {
+    try {
+        return call(fn, thisv, args);
+    } catch (ScriptException& e) {
+        QString text;
+        try {
+            text = toString(e.value);
+        } catch (...) {
+        }
+        warn(QStringLiteral("Uncaught exception, ") + text);
+    } catch (ScriptAbort& a) {
+        warn(a.reason);
+    }
+    return Value();
+}
+
+void Vm::beginFrame() {
+    deadline_ = std::chrono::steady_clock::now() + limits_.frameBudget;
+    budgetExceeded_ = false;
+}
+
+void Vm::checkBudget() {
+    if (++actionCounter_ % limits_.actionsPerClockCheck != 0) return;
+    if (std::chrono::steady_clock::now() < deadline_) return;
+    if (!budgetExceeded_) {
+        budgetExceeded_ = true;
+    }
+    throw ScriptAbort{QStringLiteral(
+        "A script in this movie ran longer than its time budget and was stopped.")};
+}
+
+// -------------------------------------------------------------------- output
+
+void Vm::trace(const QString& text) {
+    if (host_.log) host_.log(text + u'\n');
+}
+
+void Vm::warn(const QString& text) {
+    if (host_.log) host_.log(QStringLiteral("Warning: ") + text + u'\n');
+}
+
+void Vm::fsCommand(const QString& command, const QString& args) {
+    if (host_.fsCommand) host_.fsCommand(command, args);
+}
+
+double Vm::timerMs() const { return host_.timerMs ? host_.timerMs() : 0.0; }
+
+double Vm::epochMs() const {
+    if (host_.epochMs) return host_.epochMs();
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+}
+
+void Vm::registerClass(const QString& symbol, Object* ctor) {
+    for (auto& entry : registeredClasses_) {
+        if (entry.first == symbol) {
+            entry.second = ctor;
+            return;
+        }
+    }
+    registeredClasses_.emplace_back(symbol, ctor);
+}
+
+Object* Vm::registeredClass(const QString& symbol) const {
+    for (const auto& entry : registeredClasses_) {
+        if (entry.first == symbol) return entry.second;
+    }
+    return nullptr;
+}
+
+std::size_t Vm::collectGarbage() {
+    return heap_.collect([this](Tracer& t) {
+        t.mark(global_);
+        t.mark(globalScope_);
+        Object* const* p = &protos_.object;
+        for (std::size_t i = 0; i < sizeof(Prototypes) / sizeof(Object*); ++i) t.mark(p[i]);
+        for (const auto& entry : registeredClasses_) t.mark(entry.second);
+        for (Object* o : pinned_) t.mark(o);
+        timers_->trace(t);
+        if (rootProvider_) rootProvider_(t);
+    });
+}
+
+void Vm::unpin(Object* o) {
+    for (auto it = pinned_.rbegin(); it != pinned_.rend(); ++it) {
+        if (*it == o) {
+            pinned_.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+ActionCodePtr Vm::codeFor(const void* key, const std::vector<std::uint8_t>& bytes) {
+    auto it = codeCache_.constFind(key);
+    if (it != codeCache_.constEnd()) return it.value();
+    ActionCodePtr code = makeActionCode(bytes, swfVersion_);
+    codeCache_.insert(key, code);
+    return code;
+}
+
+}  // namespace swf::avm1

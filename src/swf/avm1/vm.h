@@ -1,0 +1,214 @@
+#pragma once
+// The ActionScript 1/2 virtual machine of one movie: the heap, _global and
+// the player's classes, the conversions between values, calls, and the entry
+// point that runs an action list on a timeline. It owns no display state:
+// clips are reached through ClipObject, which the host implements.
+
+#include <QHash>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "action_code.h"
+#include "function_object.h"
+#include "gc.h"
+#include "limits.h"
+#include "object.h"
+#include "value.h"
+
+namespace swf::avm1 {
+
+class ArrayObject;
+class ClipObject;
+class Scope;
+class TimerQueue;
+
+enum class PrimitiveHint { Default, Number, String };
+
+// An ActionScript `throw` travelling through C++ frames to the nearest try
+// block, or to the top-level runner, which reports it as uncaught.
+struct ScriptException {
+    Value value;
+};
+
+// Ends the whole action list (recursion limit, time budget); the movie goes on.
+struct ScriptAbort {
+    QString reason;
+};
+
+struct Prototypes {
+    Object* object = nullptr;
+    Object* function = nullptr;
+    Object* array = nullptr;
+    Object* string = nullptr;
+    Object* number = nullptr;
+    Object* boolean = nullptr;
+    Object* date = nullptr;
+    Object* error = nullptr;
+    Object* movieClip = nullptr;
+    Object* button = nullptr;
+    Object* textField = nullptr;
+    Object* textFormat = nullptr;
+    Object* sound = nullptr;
+    Object* color = nullptr;
+    Object* xmlNode = nullptr;
+    Object* point = nullptr;
+    Object* rectangle = nullptr;
+    Object* matrix = nullptr;
+    Object* colorTransform = nullptr;
+    Object* transform = nullptr;
+};
+
+// What the movie around the scripts provides. Every member has a harmless
+// default so the interpreter runs without a player (unit tests).
+struct VmHost {
+    // Receives every line of the trace log, already ending in "\n".
+    std::function<void(const QString&)> log;
+    // fscommand(command, args) and other GetURL calls with an "FSCommand:" target.
+    std::function<void(const QString&, const QString&)> fsCommand;
+    // Milliseconds since the movie started, from the player's clock (getTimer).
+    std::function<double()> timerMs;
+    // Wall-clock time for Date, in milliseconds since 1970 UTC.
+    std::function<double()> epochMs;
+    // Resolves _levelN; level 0 is the root of the main movie.
+    std::function<ClipObject*(int)> level;
+    // Local time zone offset in minutes east of UTC for Date.
+    std::function<int(double)> timezoneOffsetMinutes;
+};
+
+class Vm {
+public:
+    explicit Vm(int swfVersion, ScriptLimits limits = {});
+    ~Vm();
+    Vm(const Vm&) = delete;
+    Vm& operator=(const Vm&) = delete;
+
+    int swfVersion() const { return swfVersion_; }
+    // Identifiers and property names ignore case before SWF 7.
+    bool caseSensitive() const { return swfVersion_ >= 7; }
+    bool nameIs(const QString& name, QStringView literal) const;
+    const ScriptLimits& limits() const { return limits_; }
+    ScriptLimits& limits() { return limits_; }
+
+    VmHost& host() { return host_; }
+    Heap& heap() { return heap_; }
+    Object* global() const { return global_; }
+    Scope* globalScope() const { return globalScope_; }
+    Prototypes& protos() { return protos_; }
+    ClipObject* root() const;
+    ClipObject* level(int n) const;
+
+    // ------------------------------------------------------------ creation
+    Object* newObject();
+    ArrayObject* newArray();
+    ArrayObject* newArray(std::span<const Value> items);
+    FunctionObject* newNative(NativeFn fn);
+    // A native class: constructor with a `prototype` whose `constructor` points back.
+    FunctionObject* newClass(NativeFn ctor, Object* prototype);
+    FunctionObject* newScriptFunction(std::shared_ptr<const ScriptFunction> fn, Scope* scope,
+                                      Object* baseClip);
+    Object* newError(const QString& message);
+    // Defines a native method on `obj` (dontEnum, as the player's own are).
+    FunctionObject* defineMethod(Object* obj, const QString& name, NativeFn fn,
+                                 std::uint16_t flags = DontEnum | DontDelete);
+
+    // --------------------------------------------------------- conversions
+    Value toPrimitive(const Value& v, PrimitiveHint hint = PrimitiveHint::Default);
+    double toNumber(const Value& v);
+    QString toString(const Value& v);
+    bool toBoolean(const Value& v) const;
+    std::int32_t toInt32(const Value& v);
+    // Boxes primitives; undefined and null give nullptr.
+    Object* toObject(const Value& v);
+    QString typeOf(const Value& v) const;
+    // Equals2 (the ECMAScript "==" with the player's quirks).
+    bool abstractEquals(const Value& a, const Value& b);
+    // Less2: true, false, or undefined when a NaN is involved.
+    Value abstractLess(const Value& a, const Value& b);
+    bool instanceOf(const Value& v, Object* ctor);
+    // The text of a primitive, without running script.
+    QString primitiveToString(const Value& v) const;
+    double primitiveToNumber(const Value& v) const;
+
+    // -------------------------------------------------------------- calls
+    Value call(const Value& fn, const Value& thisv, std::span<const Value> args);
+    Value callMethod(const Value& target, const QString& name, std::span<const Value> args);
+    Value construct(const Value& ctor, std::span<const Value> args);
+    // The full call. `superProto` is the prototype `super` starts from;
+    // nullptr derives it from the callee (its prototype's __proto__).
+    Value callFunction(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
+                       bool constructing = false, Object* superProto = nullptr);
+    // Makes the bare object of `new ctor` and wires __proto__, __constructor__.
+    Object* createInstanceOf(Object* ctor);
+
+    // ------------------------------------------------------------ running
+    // Runs one action list on `target` (frame script, init action, event
+    // handler body). Exceptions and aborts end here and are logged.
+    void runActions(const ActionCodePtr& code, ClipObject* target);
+    // Runs a handler function (onEnterFrame, button onPress, interval) and
+    // contains its exceptions like runActions does.
+    Value runHandler(const Value& fn, const Value& thisv, std::span<const Value> args);
+    // Starts a frame's budget: scripts running longer than limits().frameBudget
+    // are aborted.
+    void beginFrame();
+    // Called by the interpreter every few thousand actions.
+    void checkBudget();
+    int& callDepth() { return callDepth_; }
+    // Nesting of getters/setters/watchers currently running.
+    int& accessorDepth() { return accessorDepth_; }
+
+    // -------------------------------------------------------------- output
+    void trace(const QString& text);
+    void warn(const QString& text);
+    void fsCommand(const QString& command, const QString& args);
+    double timerMs() const;
+    double epochMs() const;
+    std::mt19937& random() { return random_; }
+
+    TimerQueue& timers() { return *timers_; }
+
+    // Object.registerClass: symbol name -> constructor (compared as the
+    // movie's case rule says).
+    void registerClass(const QString& symbol, Object* ctor);
+    Object* registeredClass(const QString& symbol) const;
+
+    // Extra GC roots owned by the host (clips alive on the display list).
+    void setRootProvider(std::function<void(Tracer&)> fn) { rootProvider_ = std::move(fn); }
+    // Frees unreachable objects. Only call between scripts.
+    std::size_t collectGarbage();
+    // Values that must survive a collection while native code holds them.
+    void pin(Object* o) { pinned_.push_back(o); }
+    void unpin(Object* o);
+
+    // Caches the ActionCode of a tag so functions defined in it share bytes.
+    ActionCodePtr codeFor(const void* key, const std::vector<std::uint8_t>& bytes);
+
+private:
+    void installBuiltins();
+    Value callScript(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
+                     Object* superProto);
+
+    int swfVersion_;
+    ScriptLimits limits_;
+    VmHost host_;
+    Heap heap_;
+    Object* global_ = nullptr;
+    Scope* globalScope_ = nullptr;
+    Prototypes protos_;
+    int callDepth_ = 0;
+    int accessorDepth_ = 0;
+    long actionCounter_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    bool budgetExceeded_ = false;
+    std::mt19937 random_;
+    std::unique_ptr<TimerQueue> timers_;
+    std::vector<std::pair<QString, Object*>> registeredClasses_;
+    std::function<void(Tracer&)> rootProvider_;
+    std::vector<Object*> pinned_;
+    QHash<const void*, ActionCodePtr> codeCache_;
+};
+
+}  // namespace swf::avm1
