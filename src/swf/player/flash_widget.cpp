@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "swf/player/clock.h"
+#include "swf/player/engine_hosts.h"
 #include "swf/player/key_codes.h"
 #include "swf/player/player.h"
 #include "swf/timeline/movie_definition.h"
@@ -56,6 +57,7 @@ void FlashWidget::setMovie(const QString& path) {
     }
     auto p = std::make_unique<Player>();
     if (d->clock) p->setClock(d->clock);
+    installEngineHosts(*p, HostOptions{});
     p->setVolume(d->volume);
     if (!p->loadFile(path)) {
         d->notice = QStringLiteral("无法播放：%1").arg(QFileInfo(path).fileName());

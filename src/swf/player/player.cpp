@@ -155,7 +155,9 @@ int Player::tick() {
             // The stream sound drives the timeline: follow it, within the catch-up cap.
             want = std::clamp(*f, 0, maxCatchUpFrames);
             for (int i = 0; i < want; ++i) stage_->runFrame(frameMs());
-            nextDueUs_ = now + period;
+            // Look again soon: the next frame is due when the sound reaches it,
+            // which a whole period from now would overshoot by up to a frame.
+            nextDueUs_ = now + std::min<int64_t>(period, 5000);
             return want;
         }
     }

@@ -1,24 +1,395 @@
-#include <QPainter>
+// The QPainter backend: walks the display list depth by depth, applying
+// matrices, colour transforms, masks (clip depth), blend modes and filters.
 
+#include <QPainter>
+#include <cmath>
+
+#include "swf/render/filters.h"
+#include "swf/render/paint_style.h"
+#include "swf/render/render_cache.h"
 #include "swf/render/renderer.h"
+#include "swf/render/text_render.h"
+#include "swf/timeline/geometry.h"
 #include "swf/timeline/stage.h"
 
 namespace swf {
 
 namespace {
 
+double deviceScale(const QTransform& t) { return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())); }
+
+QRectF toQRect(const Rect& r) { return QRectF(r.xMin, r.yMin, r.width(), r.height()); }
+
 class PainterRenderer : public Renderer {
 public:
-    void render(const Stage& stage, QPainter& p, const QTransform& t, const RenderOptions&) override {
-        const Header& h = stage.movie().header();
-        Rgba bg = stage.movie().backgroundColor();
-        QRectF stageRect(h.frameSize.xMin, h.frameSize.yMin, h.frameSize.width(), h.frameSize.height());
+    void render(const Stage& stage, QPainter& p, const QTransform& t, const RenderOptions& o) override;
+    ShapeQuery* shapeQuery() override { return &cache_; }
+    void reset() override { cache_.clear(); }
+
+private:
+    struct Ctx {
+        QPainter* p = nullptr;
+        QImage* target = nullptr;  // the image `p` paints on, when it is one
+        bool inLayer = false;      // inside a Layer-mode group: alpha / erase work
+        int nesting = 0;
+    };
+
+    void drawList(const DisplayList& list, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawObject(const DisplayObject& o, const QTransform& parentT, const ColorTransform& parentCx, Ctx& ctx);
+    void drawContent(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawLayered(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawShape(const CompiledShape& s, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawText(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void addMaskPath(const DisplayObject& o, const QTransform& t, QPainterPath& out, int guard);
+    bool needsLayer(const DisplayObject& o, const Ctx& ctx) const;
+    void setHints(QPainter& p) const;
+
+    RenderCache cache_;
+    const Stage* stage_ = nullptr;
+    RenderOptions options_;
+    double stageScale_ = 1;  // device pixels per stage pixel
+};
+
+void PainterRenderer::setHints(QPainter& p) const {
+    bool aa = options_.antialias();
+    p.setRenderHint(QPainter::Antialiasing, aa);
+    p.setRenderHint(QPainter::TextAntialiasing, aa);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& t, const RenderOptions& o) {
+    stage_ = &stage;
+    options_ = o;
+    cache_.setMovie(&stage.movie());
+    stageScale_ = deviceScale(t) * 20.0;
+    const Header& h = stage.movie().header();
+    Rgba bg = stage.movie().backgroundColor();
+    p.save();
+    p.setTransform(t, false);
+    p.fillRect(toQRect(h.frameSize), QColor(bg.r, bg.g, bg.b));
+    setHints(p);
+    Ctx ctx;
+    ctx.p = &p;
+    ctx.target = dynamic_cast<QImage*>(p.device());
+    drawObject(stage.root(), t, ColorTransform{}, ctx);
+    p.restore();
+}
+
+void PainterRenderer::drawList(const DisplayList& list, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+    QPainter& p = *ctx.p;
+    std::vector<int> masks;  // clip depths of the open masks
+    for (const auto& [depth, obj] : list.items()) {
+        while (!masks.empty() && depth > masks.back()) {
+            p.restore();
+            masks.pop_back();
+        }
+        if (obj->clipDepth() > 0) {
+            // A mask: its fills (not its colours) clip the depths up to clipDepth.
+            QPainterPath clip;
+            clip.setFillRule(Qt::WindingFill);
+            addMaskPath(*obj, toQt(obj->matrix()) * t, clip, 0);
+            p.save();
+            p.setWorldTransform(QTransform());
+            p.setClipPath(clip, Qt::IntersectClip);
+            masks.push_back(obj->clipDepth());
+            continue;
+        }
+        if (!obj->visible()) continue;
+        drawObject(*obj, t, cx, ctx);
+    }
+    while (!masks.empty()) {
+        p.restore();
+        masks.pop_back();
+    }
+}
+
+void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, QPainterPath& out, int guard) {
+    if (guard > stage_->limits().maxDisplayDepthNesting) return;
+    switch (o.kind()) {
+        case DisplayKind::Shape:
+        case DisplayKind::MorphShape: {
+            const CompiledShape& s = cache_.shape(*o.character(), o.ratio());
+            QPainterPath local = s.outline;
+            for (const auto& layer : s.layers) {
+                for (const StrokeRun& st : layer.strokes) {
+                    QPainterPathStroker stroker;
+                    stroker.setWidth(std::max<double>(st.style.width, 1.0 / std::max(deviceScale(t), 1e-9)));
+                    local.addPath(stroker.createStroke(st.path));
+                }
+            }
+            local.setFillRule(Qt::WindingFill);
+            out.addPath(t.map(local).simplified());
+            break;
+        }
+        case DisplayKind::MovieClip: {
+            const auto& clip = static_cast<const MovieClip&>(o);
+            if (!clip.drawing().empty()) {
+                const CompiledShape& s = cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version());
+                out.addPath(t.map(s.outline).simplified());
+            }
+            for (const auto& [d, ch] : clip.children().items()) {
+                if (ch->clipDepth() > 0) continue;
+                addMaskPath(*ch, toQt(ch->matrix()) * t, out, guard + 1);
+            }
+            break;
+        }
+        case DisplayKind::Button:
+            for (const auto& [d, ch] : static_cast<const ButtonObject&>(o).children().items())
+                addMaskPath(*ch, toQt(ch->matrix()) * t, out, guard + 1);
+            break;
+        case DisplayKind::Text:
+        case DisplayKind::EditText:
+        case DisplayKind::Bitmap: {
+            // Text and bitmaps mask with their rectangle.
+            Rect b = stage_->localBounds(o);
+            if (!isEmpty(b)) {
+                QPainterPath r;
+                r.addRect(toQRect(b));
+                out.addPath(t.map(r));
+            }
+            break;
+        }
+    }
+}
+
+bool PainterRenderer::needsLayer(const DisplayObject& o, const Ctx& ctx) const {
+    if (!o.filters().empty()) return true;
+    switch (o.blendMode()) {
+        case BlendMode::Normal: return false;
+        case BlendMode::Layer: return o.colorTransform().aMul < 1.0 || o.colorTransform().aAdd < 0;
+        case BlendMode::Alpha:
+        case BlendMode::Erase: return ctx.inLayer;
+        default: return true;
+    }
+}
+
+void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& parentT,
+                                 const ColorTransform& parentCx, Ctx& ctx) {
+    if (ctx.nesting > stage_->limits().maxDisplayDepthNesting) return;
+    QTransform t = toQt(o.matrix()) * parentT;
+    ColorTransform cx = concat(parentCx, o.colorTransform());
+    // Fully transparent objects draw nothing (and cost nothing).
+    if (cx.aMul <= 0 && cx.aAdd <= -255 + 1e-9) return;
+    ++ctx.nesting;
+    if (o.opaqueBackground()) {
+        Rect b = stage_->localBounds(o);
+        if (!isEmpty(b)) {
+            ctx.p->setWorldTransform(t);
+            ctx.p->fillRect(toQRect(b), toQColor(*o.opaqueBackground(), ColorTransform{}));
+        }
+    }
+    if (needsLayer(o, ctx)) drawLayered(o, t, cx, ctx);
+    else drawContent(o, t, cx, ctx);
+    --ctx.nesting;
+}
+
+void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+    switch (o.kind()) {
+        case DisplayKind::Shape:
+        case DisplayKind::MorphShape:
+            drawShape(cache_.shape(*o.character(), o.ratio()), t, cx, ctx);
+            break;
+        case DisplayKind::MovieClip: {
+            const auto& clip = static_cast<const MovieClip&>(o);
+            if (!clip.drawing().empty())
+                drawShape(cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version()), t, cx, ctx);
+            drawList(clip.children(), t, cx, ctx);
+            break;
+        }
+        case DisplayKind::Button:
+            drawList(static_cast<const ButtonObject&>(o).children(), t, cx, ctx);
+            break;
+        case DisplayKind::Text:
+            drawText(o, t, cx, ctx);
+            break;
+        case DisplayKind::EditText: {
+            const auto& field = static_cast<const EditTextObject&>(o);
+            std::optional<std::string> bound;
+            if (stage_->scriptHost()) bound = stage_->scriptHost()->boundText(field);
+            drawEditText(*ctx.p, field, bound, t, cx, cache_, stage_->movie(), options_);
+            break;
+        }
+        case DisplayKind::Bitmap: {
+            const QImage& img = cache_.bitmap(o.characterId(), cx);
+            if (img.isNull()) break;
+            ctx.p->setWorldTransform(QTransform::fromScale(20, 20) * t);
+            ctx.p->drawImage(QPointF(0, 0), img);
+            break;
+        }
+    }
+}
+
+void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+    QPainter& p = *ctx.p;
+    Rect local = stage_->localBounds(o);
+    if (isEmpty(local)) return;
+    QRectF dev = t.mapRect(toQRect(local));
+    QMargins m = filterMargins(o.filters(), stageScale_);
+    QRect area = dev.toAlignedRect().marginsAdded(m);
+    // Never larger than the visible target plus the filter reach.
+    QRect bounds = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : area;
+    area &= bounds.marginsAdded(m);
+    if (area.isEmpty() || qint64(area.width()) * area.height() > (1ll << 26)) return;
+
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    ColorTransform inner = cx;
+    double groupAlpha = 1.0;
+    if (o.blendMode() == BlendMode::Layer) {
+        // The group's own alpha applies once, to the composited group.
+        groupAlpha = std::clamp(cx.aMul + cx.aAdd / 255.0, 0.0, 1.0);
+        inner.aMul = 1;
+        inner.aAdd = 0;
+    }
+    {
+        QPainter lp(&layer);
+        setHints(lp);
+        Ctx sub;
+        sub.p = &lp;
+        sub.target = &layer;
+        sub.inLayer = true;
+        sub.nesting = ctx.nesting;
+        drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), inner, sub);
+    }
+    if (!o.filters().empty()) applyFilters(layer, o.filters(), stageScale_);
+
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.setOpacity(groupAlpha);
+    BlendMode mode = o.blendMode();
+    QPainter::CompositionMode cm = QPainter::CompositionMode_SourceOver;
+    bool software = false;
+    switch (mode) {
+        case BlendMode::Multiply: cm = QPainter::CompositionMode_Multiply; break;
+        case BlendMode::Screen: cm = QPainter::CompositionMode_Screen; break;
+        case BlendMode::Lighten: cm = QPainter::CompositionMode_Lighten; break;
+        case BlendMode::Darken: cm = QPainter::CompositionMode_Darken; break;
+        case BlendMode::Difference: cm = QPainter::CompositionMode_Difference; break;
+        case BlendMode::Add: cm = QPainter::CompositionMode_Plus; break;
+        case BlendMode::Overlay: cm = QPainter::CompositionMode_Overlay; break;
+        case BlendMode::HardLight: cm = QPainter::CompositionMode_HardLight; break;
+        case BlendMode::Alpha: cm = QPainter::CompositionMode_DestinationIn; break;
+        case BlendMode::Erase: cm = QPainter::CompositionMode_DestinationOut; break;
+        case BlendMode::Subtract:
+        case BlendMode::Invert: software = ctx.target != nullptr; break;
+        default: break;
+    }
+    if (software) {
+        p.restore();
+        blendSoftware(*ctx.target, layer, area.topLeft(), mode);
+        return;
+    }
+    if (mode == BlendMode::Alpha) {
+        // Only what the alpha object covers stays: clear the rest of the layer too.
+        QImage full(ctx.target ? ctx.target->size() : layer.size(), QImage::Format_ARGB32_Premultiplied);
+        full.fill(Qt::transparent);
+        {
+            QPainter fp(&full);
+            fp.drawImage(area.topLeft(), layer);
+        }
+        p.setCompositionMode(cm);
+        p.drawImage(QPoint(0, 0), full);
+    } else {
+        p.setCompositionMode(cm);
+        p.drawImage(area.topLeft(), layer);
+    }
+    p.restore();
+}
+
+void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+    QPainter& p = *ctx.p;
+    const QImage& img = cache_.bitmap(f.style.bitmapId, cx);
+    if (img.isNull()) {
+        // A missing bitmap shows as Flash's error red? No: it shows nothing.
+        return;
+    }
+    bool smooth = options_.antialias() && (f.style.type == FillType::RepeatingBitmap ||
+                                           f.style.type == FillType::ClippedBitmap);
+    bool repeat = f.style.type == FillType::RepeatingBitmap || f.style.type == FillType::NonSmoothedRepeatingBitmap;
+    p.setWorldTransform(t);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (repeat) {
+        QBrush b(img);
+        b.setTransform(toQt(f.style.matrix));
+        p.fillPath(f.path, b);
+    } else {
+        // Clipped bitmaps repeat their edge pixels outside the image; the image
+        // itself is drawn clipped to the region.
         p.save();
-        p.setTransform(t, false);
-        p.fillRect(stageRect, QColor(bg.r, bg.g, bg.b));
+        p.setClipPath(f.path, Qt::IntersectClip);
+        QTransform bt = toQt(f.style.matrix) * t;
+        p.setWorldTransform(bt);
+        QRectF r(0, 0, img.width(), img.height());
+        // Edge clamp: stretch the border rows/columns out a long way.
+        const double far = 1e5;
+        p.drawImage(QRectF(-far, 0, far, r.height()), img, QRectF(0, 0, 1, img.height()));
+        p.drawImage(QRectF(r.width(), 0, far, r.height()), img, QRectF(img.width() - 1, 0, 1, img.height()));
+        p.drawImage(QRectF(0, -far, r.width(), far), img, QRectF(0, 0, img.width(), 1));
+        p.drawImage(QRectF(0, r.height(), r.width(), far), img, QRectF(0, img.height() - 1, img.width(), 1));
+        p.fillRect(QRectF(-far, -far, far, far), QColor::fromRgba(img.pixel(0, 0)));
+        p.fillRect(QRectF(r.width(), -far, far, far), QColor::fromRgba(img.pixel(img.width() - 1, 0)));
+        p.fillRect(QRectF(-far, r.height(), far, far), QColor::fromRgba(img.pixel(0, img.height() - 1)));
+        p.fillRect(QRectF(r.width(), r.height(), far, far),
+                   QColor::fromRgba(img.pixel(img.width() - 1, img.height() - 1)));
+        p.drawImage(QPointF(0, 0), img);
         p.restore();
     }
-};
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+    QPainter& p = *ctx.p;
+    double scale = deviceScale(t);
+    for (const auto& layer : s.layers) {
+        for (const FillRegion& f : layer.fills) {
+            if (f.style.isBitmap()) {
+                drawBitmapFill(f, t, cx, ctx);
+                continue;
+            }
+            p.setWorldTransform(t);
+            p.fillPath(f.path, gradientBrush(f.style, cx));
+        }
+        for (const StrokeRun& st : layer.strokes) {
+            p.setWorldTransform(t);
+            p.strokePath(st.path, linePen(st.style, cx, scale, stageScale_));
+        }
+    }
+}
+
+void PainterRenderer::drawText(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+    const DefineText& text = *o.character()->text;
+    QPainter& p = *ctx.p;
+    QTransform tt = toQt(text.matrix) * t;
+    const FontDefinition* font = nullptr;
+    Rgba color{0, 0, 0, 255};
+    double height = 0, x = 0, y = 0;
+    for (const TextRecord& rec : text.records) {
+        if (rec.fontId) {
+            const Character* c = stage_->movie().character(*rec.fontId);
+            font = c ? c->font : nullptr;
+            height = rec.textHeight;
+        }
+        if (rec.color) color = *rec.color;
+        if (rec.xOffset) x = *rec.xOffset;
+        if (rec.yOffset) y = *rec.yOffset;
+        QPainterPath run;
+        run.setFillRule(Qt::WindingFill);
+        for (const GlyphEntry& g : rec.glyphs) {
+            if (font) {
+                const QPainterPath& gp = cache_.glyph(*font, g.index);
+                if (!gp.isEmpty()) {
+                    double k = height / font->emSize();
+                    run.addPath(QTransform(k, 0, 0, k, x, y).map(gp));
+                }
+            }
+            x += g.advance;
+        }
+        if (run.isEmpty()) continue;
+        p.setWorldTransform(tt);
+        p.fillPath(run, QBrush(toQColor(color, cx)));
+    }
+}
 
 }  // namespace
 

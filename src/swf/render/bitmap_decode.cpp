@@ -1,0 +1,91 @@
+#include "swf/render/bitmap_decode.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include "swf/parse/bitmap_info.h"
+
+namespace swf {
+
+namespace {
+
+// Removes every "FF D9 FF D8" (end of image immediately followed by a new start)
+// inside the stream: decoders stop at the first EOI otherwise.
+QByteArray stripEoiSoi(QByteArray d) {
+    static const char bad[4] = {char(0xff), char(0xd9), char(0xff), char(0xd8)};
+    QByteArray pattern(bad, 4);
+    int at;
+    // Keep a leading one (some streams start with FFD9 FFD8 FFD8); strip the rest.
+    int from = 0;
+    while ((at = d.indexOf(pattern, from)) >= 0) {
+        d.remove(at, 4);
+        from = at;
+    }
+    return d;
+}
+
+bool isJpeg(const QByteArray& d) {
+    return d.size() > 2 && uchar(d[0]) == 0xff && (uchar(d[1]) == 0xd8 || uchar(d[1]) == 0xd9);
+}
+
+}  // namespace
+
+QByteArray fixJpeg(const std::vector<uint8_t>& data, const std::vector<uint8_t>* tables) {
+    QByteArray body(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    if (!isJpeg(body)) return body;  // PNG or GIF in DefineBitsJPEG2/3
+    if (tables && !tables->empty()) {
+        QByteArray t(reinterpret_cast<const char*>(tables->data()), qsizetype(tables->size()));
+        t = stripEoiSoi(t);
+        // Tables end with EOI and the body starts with SOI; splice them together.
+        if (t.size() >= 2 && uchar(t[t.size() - 2]) == 0xff && uchar(t[t.size() - 1]) == 0xd9) t.chop(2);
+        QByteArray b = stripEoiSoi(body);
+        if (b.size() >= 2 && uchar(b[0]) == 0xff && uchar(b[1]) == 0xd8) b.remove(0, 2);
+        return t + b;
+    }
+    QByteArray b = stripEoiSoi(body);
+    // Drop a leading stray EOI.
+    if (b.size() >= 4 && uchar(b[0]) == 0xff && uchar(b[1]) == 0xd9) b.remove(0, 2);
+    return b;
+}
+
+QImage decodeBitmap(const BitmapDefinition& def, const Limits& limits) {
+    if (def.lossless) {
+        auto px = decodeLossless(*def.lossless, limits);
+        if (!px) return {};
+        QImage img(px->width, px->height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < px->height; ++y) {
+            memcpy(img.scanLine(y), px->pixels.data() + size_t(y) * px->width, size_t(px->width) * 4);
+        }
+        return img;
+    }
+    if (!def.jpeg) return {};
+    const DefineBits& b = *def.jpeg;
+    auto size = encodedImageSize(b.imageData);
+    if (size && uint64_t(size->width) * uint64_t(size->height) > limits.maxBitmapPixels) return {};
+    QByteArray data = fixJpeg(b.imageData, b.version == 1 && def.tables ? &def.tables->data : nullptr);
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    reader.setAutoTransform(false);
+    QImage img = reader.read();
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (b.version >= 3 && !b.alphaData.empty() && isJpeg(data)) {
+        // The alpha plane multiplies the JPEG colours (they are stored unpremultiplied).
+        auto alpha = inflateAlphaPlane(b.alphaData, size_t(img.width()) * img.height());
+        if (alpha) {
+            const std::vector<uint8_t>& a = *alpha;
+            for (int y = 0; y < img.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x) {
+                    uint32_t av = a[size_t(y) * img.width() + x];
+                    QRgb c = row[x];
+                    row[x] = qRgba(qRed(c) * av / 255, qGreen(c) * av / 255, qBlue(c) * av / 255, int(av));
+                }
+            }
+        }
+    }
+    return img;
+}
+
+}  // namespace swf

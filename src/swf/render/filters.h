@@ -1,0 +1,26 @@
+#pragma once
+// SWF 8 filters on premultiplied images, and the blend modes QPainter lacks.
+// Filter sizes are in device pixels (the caller scales blurX / distance).
+
+#include <QImage>
+#include <QMargins>
+#include <vector>
+
+#include "swf/parse/records.h"
+
+namespace swf {
+
+// How far a filter list draws beyond the object, in device pixels.
+QMargins filterMargins(const std::vector<Filter>& filters, double scale);
+
+// Applies the filters in order; `scale` converts filter pixels to device pixels.
+void applyFilters(QImage& img, const std::vector<Filter>& filters, double scale);
+
+// Flash's blur: `passes` box blurs of the given radius (in pixels, may be fractional).
+void boxBlur(QImage& img, double radiusX, double radiusY, int passes);
+
+// Composites `src` onto `dst` at `at` with a blend mode that QPainter has no
+// composition mode for (subtract, invert), or any mode in software.
+void blendSoftware(QImage& dst, const QImage& src, QPoint at, BlendMode mode);
+
+}  // namespace swf

@@ -1,0 +1,147 @@
+#include "swf/render/render_cache.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "swf/render/bitmap_decode.h"
+#include "swf/render/morph.h"
+
+namespace swf {
+
+void RenderCache::clear() {
+    shapes_.clear();
+    morphs_.clear();
+    morphOrder_.clear();
+    drawings_.clear();
+    bitmaps_.clear();
+    tinted_.clear();
+    glyphs_.clear();
+}
+
+void RenderCache::setMovie(const MovieDefinition* movie) {
+    if (movie != movie_) clear();
+    movie_ = movie;
+}
+
+const CompiledShape& RenderCache::shape(const Character& c, uint16_t ratio) {
+    if (c.kind == CharacterKind::Shape) {
+        auto it = shapes_.find(c.id);
+        if (it == shapes_.end())
+            it = shapes_.emplace(c.id, compileShape(c.shape->shape, c.shape->usesFillWindingRule)).first;
+        return it->second;
+    }
+    if (c.kind == CharacterKind::MorphShape) {
+        auto key = std::make_pair(c.id, ratio);
+        auto it = morphs_.find(key);
+        if (it != morphs_.end()) return it->second;
+        // Morphs animate through many ratios; keep the recent ones only.
+        if (morphs_.size() >= 256) {
+            morphs_.erase(morphOrder_.front());
+            morphOrder_.pop_front();
+        }
+        Shape s = interpolateMorph(*c.morph, ratio / 65535.0);
+        morphOrder_.push_back(key);
+        return morphs_.emplace(key, compileShape(s, false)).first->second;
+    }
+    return emptyShape_;
+}
+
+const CompiledShape& RenderCache::drawing(const void* owner, const Shape& s, uint64_t version) {
+    auto it = drawings_.find(owner);
+    if (it != drawings_.end() && it->second.version == version) return it->second.shape;
+    if (drawings_.size() > 512) drawings_.clear();
+    DrawingEntry& e = drawings_[owner];
+    e.version = version;
+    e.shape = compileShape(s, false);
+    return e.shape;
+}
+
+const QImage& RenderCache::bitmap(uint16_t id) {
+    auto it = bitmaps_.find(id);
+    if (it != bitmaps_.end()) return it->second;
+    QImage img;
+    if (movie_) {
+        const Character* c = movie_->character(id);
+        if (c && c->bitmap) img = decodeBitmap(*c->bitmap, limits_);
+    }
+    return bitmaps_.emplace(id, std::move(img)).first->second;
+}
+
+bool RenderCache::TintedKey::operator<(const TintedKey& o) const {
+    auto t = [](const TintedKey& k) {
+        return std::tie(k.id, k.cx.rMul, k.cx.gMul, k.cx.bMul, k.cx.aMul, k.cx.rAdd, k.cx.gAdd,
+                        k.cx.bAdd, k.cx.aAdd);
+    };
+    return t(*this) < t(o);
+}
+
+const QImage& RenderCache::bitmap(uint16_t id, const ColorTransform& cx) {
+    if (cx.isIdentity()) return bitmap(id);
+    TintedKey key{id, cx};
+    auto it = tinted_.find(key);
+    if (it != tinted_.end()) return it->second;
+    if (tinted_.size() > 64) tinted_.clear();
+    QImage img = bitmap(id).copy();
+    applyColorTransform(img, cx);
+    return tinted_.emplace(key, std::move(img)).first->second;
+}
+
+const QPainterPath& RenderCache::glyph(const FontDefinition& font, uint32_t index) {
+    auto key = std::make_pair(font.id, index);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    const std::vector<Shape>* g = font.glyphs();
+    if (!g || index >= g->size()) return emptyPath_;
+    CompiledShape cs = compileShape((*g)[index], false);
+    QPainterPath p = cs.outline;
+    p.setFillRule(Qt::WindingFill);
+    return glyphs_.emplace(key, std::move(p)).first->second;
+}
+
+bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double y) {
+    if (c.kind == CharacterKind::Text) return true;
+    const CompiledShape& s = shape(c, ratio);
+    QPointF pt(x, y);
+    if (s.outline.contains(pt)) return true;
+    // Strokes count too: test against a widened outline.
+    for (const auto& layer : s.layers) {
+        for (const StrokeRun& st : layer.strokes) {
+            double half = std::max(st.style.width, uint16_t(20)) / 2.0;
+            if (!st.path.controlPointRect().adjusted(-half, -half, half, half).contains(pt)) continue;
+            QPainterPathStroker stroker;
+            stroker.setWidth(half * 2);
+            if (stroker.createStroke(st.path).contains(pt)) return true;
+        }
+    }
+    return false;
+}
+
+void applyColorTransform(QImage& img, const ColorTransform& cx) {
+    if (img.isNull() || cx.isIdentity()) return;
+    if (img.format() != QImage::Format_ARGB32_Premultiplied)
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Per channel on unpremultiplied values, as Flash defines the transform.
+    int rm = int(cx.rMul * 256), gm = int(cx.gMul * 256), bm = int(cx.bMul * 256), am = int(cx.aMul * 256);
+    int ra = int(cx.rAdd), ga = int(cx.gAdd), ba = int(cx.bAdd), aa = int(cx.aAdd);
+    auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            QRgb p = row[x];
+            int a = qAlpha(p);
+            int r = 0, g = 0, b = 0;
+            if (a > 0) {
+                r = qRed(p) * 255 / a;
+                g = qGreen(p) * 255 / a;
+                b = qBlue(p) * 255 / a;
+            }
+            int na = clamp(((a * am) >> 8) + aa);
+            int nr = clamp(((r * rm) >> 8) + ra);
+            int ng = clamp(((g * gm) >> 8) + ga);
+            int nb = clamp(((b * bm) >> 8) + ba);
+            row[x] = qRgba(nr * na / 255, ng * na / 255, nb * na / 255, na);
+        }
+    }
+}
+
+}  // namespace swf

@@ -1,0 +1,61 @@
+#pragma once
+// Everything the QPainter backend derives from definitions once and reuses:
+// compiled shapes (and morphs per ratio), decoded bitmaps, colour-transformed
+// bitmaps, glyph outlines. Also answers the Stage's hit tests on real outlines.
+
+#include <QImage>
+#include <QPainterPath>
+#include <list>
+#include <map>
+#include <unordered_map>
+
+#include "swf/render/shape_paths.h"
+#include "swf/timeline/movie_definition.h"
+#include "swf/timeline/stage.h"
+
+namespace swf {
+
+class RenderCache : public ShapeQuery {
+public:
+    explicit RenderCache(const Limits& limits = {}) : limits_(limits) {}
+
+    void clear();
+    void setMovie(const MovieDefinition* movie);
+
+    const CompiledShape& shape(const Character& c, uint16_t ratio);
+    const CompiledShape& drawing(const void* owner, const Shape& s, uint64_t version);
+    const QImage& bitmap(uint16_t id);
+    // The bitmap with a colour transform applied, cached for the frames that reuse it.
+    const QImage& bitmap(uint16_t id, const ColorTransform& cx);
+    const QPainterPath& glyph(const FontDefinition& font, uint32_t index);
+
+    bool contains(const Character& c, uint16_t ratio, double x, double y) override;
+
+private:
+    Limits limits_;
+    const MovieDefinition* movie_ = nullptr;
+    std::unordered_map<uint16_t, CompiledShape> shapes_;
+    std::map<std::pair<uint16_t, uint16_t>, CompiledShape> morphs_;
+    std::list<std::pair<uint16_t, uint16_t>> morphOrder_;  // oldest first, bounded
+    struct DrawingEntry {
+        uint64_t version;
+        CompiledShape shape;
+    };
+    std::unordered_map<const void*, DrawingEntry> drawings_;
+    std::unordered_map<uint16_t, QImage> bitmaps_;
+    struct TintedKey {
+        uint16_t id;
+        ColorTransform cx;
+        bool operator<(const TintedKey& o) const;
+    };
+    std::map<TintedKey, QImage> tinted_;
+    std::map<std::pair<uint16_t, uint32_t>, QPainterPath> glyphs_;
+    QImage empty_;
+    QPainterPath emptyPath_;
+    CompiledShape emptyShape_;
+};
+
+// Applies a colour transform to premultiplied pixels in place.
+void applyColorTransform(QImage& img, const ColorTransform& cx);
+
+}  // namespace swf

@@ -1,0 +1,420 @@
+#include "swf/render/text_render.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <cmath>
+
+#include "swf/render/paint_style.h"
+#include "swf/render/render_cache.h"
+#include "swf/timeline/display_object.h"
+#include "swf/timeline/movie_definition.h"
+
+namespace swf {
+
+namespace {
+
+QString decodeEntities(const QString& s) {
+    if (!s.contains(QLatin1Char('&'))) return s;
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] != QLatin1Char('&')) {
+            out += s[i];
+            continue;
+        }
+        int semi = s.indexOf(QLatin1Char(';'), i);
+        if (semi < 0 || semi - i > 10) {
+            out += s[i];
+            continue;
+        }
+        QString ent = s.mid(i + 1, semi - i - 1);
+        QChar c;
+        if (ent == QStringLiteral("lt")) c = QLatin1Char('<');
+        else if (ent == QStringLiteral("gt")) c = QLatin1Char('>');
+        else if (ent == QStringLiteral("amp")) c = QLatin1Char('&');
+        else if (ent == QStringLiteral("quot")) c = QLatin1Char('"');
+        else if (ent == QStringLiteral("apos")) c = QLatin1Char('\'');
+        else if (ent == QStringLiteral("nbsp")) c = QChar(0xa0);
+        else if (ent.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            uint v = ent.startsWith(QStringLiteral("#x")) ? ent.mid(2).toUInt(&ok, 16) : ent.mid(1).toUInt(&ok);
+            if (ok) {
+                out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&v), 1);
+                i = semi;
+                continue;
+            }
+        }
+        if (c.isNull()) {
+            out += s[i];
+            continue;
+        }
+        out += c;
+        i = semi;
+    }
+    return out;
+}
+
+QString attr(const QString& tag, const char* name) {
+    QString key = QString::fromLatin1(name);
+    int i = tag.indexOf(key + QLatin1Char('='), 0, Qt::CaseInsensitive);
+    if (i < 0) return {};
+    i += key.size() + 1;
+    if (i >= tag.size()) return {};
+    QChar q = tag[i];
+    if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
+        int e = tag.indexOf(q, i + 1);
+        return tag.mid(i + 1, e < 0 ? -1 : e - i - 1);
+    }
+    int e = i;
+    while (e < tag.size() && !tag[e].isSpace() && tag[e] != QLatin1Char('>')) ++e;
+    return tag.mid(i, e - i);
+}
+
+int alignOf(const QString& a, int fallback) {
+    QString s = a.toLower();
+    if (s == QStringLiteral("left")) return 0;
+    if (s == QStringLiteral("right")) return 1;
+    if (s == QStringLiteral("center")) return 2;
+    if (s == QStringLiteral("justify")) return 3;
+    return fallback;
+}
+
+}  // namespace
+
+std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const TextFormat& base, int baseAlign) {
+    std::vector<TextParagraph> paras(1);
+    paras.back().align = baseAlign;
+    auto add = [&](const QString& s, const TextFormat& f) {
+        if (s.isEmpty()) return;
+        // Line breaks inside the text: \r (Flash's own), \n or \r\n.
+        QString t = s;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        QStringList parts = t.split(QLatin1Char('\r'));
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                int a = paras.back().align;
+                paras.emplace_back();
+                paras.back().align = a;
+            }
+            if (!parts[i].isEmpty()) paras.back().runs.push_back({parts[i], f});
+        }
+    };
+    if (!html) {
+        add(text, base);
+        return paras;
+    }
+    std::vector<TextFormat> stack{base};
+    int i = 0;
+    bool paraOpen = false;
+    while (i < text.size()) {
+        if (text[i] != QLatin1Char('<')) {
+            int e = text.indexOf(QLatin1Char('<'), i);
+            if (e < 0) e = int(text.size());
+            add(decodeEntities(text.mid(i, e - i)), stack.back());
+            i = e;
+            continue;
+        }
+        int e = text.indexOf(QLatin1Char('>'), i);
+        if (e < 0) break;
+        QString tag = text.mid(i + 1, e - i - 1).trimmed();
+        i = e + 1;
+        bool closing = tag.startsWith(QLatin1Char('/'));
+        QString name = (closing ? tag.mid(1) : tag).section(QLatin1Char(' '), 0, 0).toLower();
+        if (name.endsWith(QLatin1Char('/'))) name.chop(1);
+        if (name == QStringLiteral("br")) {
+            add(QStringLiteral("\r"), stack.back());
+        } else if (name == QStringLiteral("p") || name == QStringLiteral("li")) {
+            if (closing) {
+                int a = paras.back().align;
+                paras.emplace_back();
+                paras.back().align = a;
+                paraOpen = false;
+            } else {
+                if (paraOpen || !paras.back().runs.empty()) {
+                    paras.emplace_back();
+                }
+                paras.back().align = alignOf(attr(tag, "align"), baseAlign);
+                paraOpen = true;
+            }
+        } else if (name == QStringLiteral("font") || name == QStringLiteral("b") || name == QStringLiteral("i") ||
+                   name == QStringLiteral("u") || name == QStringLiteral("span") ||
+                   name == QStringLiteral("a") || name == QStringLiteral("textformat")) {
+            if (closing) {
+                if (stack.size() > 1) stack.pop_back();
+                continue;
+            }
+            TextFormat f = stack.back();
+            if (name == QStringLiteral("b")) f.bold = true;
+            else if (name == QStringLiteral("i")) f.italic = true;
+            else if (name == QStringLiteral("u")) f.underline = true;
+            else if (name == QStringLiteral("font")) {
+                QString face = attr(tag, "face");
+                if (!face.isEmpty()) {
+                    f.face = face;
+                    f.fontId.reset();
+                }
+                QString size = attr(tag, "size");
+                if (!size.isEmpty()) {
+                    // "+2" / "-1" are relative to the current size.
+                    bool ok = false;
+                    double v = size.toDouble(&ok);
+                    if (ok) f.size = (size[0] == QLatin1Char('+') || size[0] == QLatin1Char('-')) ? f.size + v * 20 : v * 20;
+                }
+                QString color = attr(tag, "color");
+                if (color.startsWith(QLatin1Char('#')) && color.size() >= 7) {
+                    uint v = color.mid(1, 6).toUInt(nullptr, 16);
+                    f.color = Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), f.color.a};
+                }
+            }
+            if (name != QStringLiteral("textformat") || !closing) stack.push_back(f);
+        }
+    }
+    while (paras.size() > 1 && paras.back().runs.empty() && !paraOpen) {
+        // A closing </p> leaves an empty last paragraph; Flash does not show it.
+        paras.pop_back();
+        break;
+    }
+    return paras;
+}
+
+QFont deviceFont(const QString& name, double pixelSize, bool bold, bool italic) {
+    QString family = name;
+    if (name == QStringLiteral("_sans") || name.isEmpty()) family = QStringLiteral("DejaVu Sans");
+    else if (name == QStringLiteral("_serif")) family = QStringLiteral("DejaVu Serif");
+    else if (name == QStringLiteral("_typewriter")) family = QStringLiteral("DejaVu Sans Mono");
+    QFont f;
+    f.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+namespace {
+
+// One laid-out glyph run on a line.
+struct Piece {
+    QString text;
+    TextFormat format;
+    double width = 0;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    double width = 0, ascent = 0, descent = 0, leading = 0;
+    int align = 0;
+};
+
+class FieldLayout {
+public:
+    FieldLayout(const MovieDefinition& movie, RenderCache& cache, bool useOutlines)
+        : movie_(movie), cache_(cache), useOutlines_(useOutlines) {}
+
+    const FontDefinition* embedded(const TextFormat& f) const {
+        if (!f.fontId || !useOutlines_) return nullptr;
+        const Character* c = movie_.character(*f.fontId);
+        if (!c || !c->font || !c->font->glyphs() || c->font->glyphs()->empty()) return nullptr;
+        return c->font;
+    }
+
+    QString faceFor(const TextFormat& f) const {
+        if (!f.face.isEmpty()) return f.face;
+        if (f.fontId) {
+            const Character* c = movie_.character(*f.fontId);
+            if (c && c->font) return QString::fromUtf8(c->font->fontName().c_str());
+        }
+        return QStringLiteral("_serif");  // Flash's default device font is a serif
+    }
+
+    int glyphIndex(const FontDefinition& font, char16_t ch) const {
+        const auto* codes = font.codes();
+        if (!codes) return -1;
+        for (size_t i = 0; i < codes->size(); ++i)
+            if ((*codes)[i] == ch) return int(i);
+        return -1;
+    }
+
+    double advance(const FontDefinition& font, int idx, double size) const {
+        if (font.font2 && idx >= 0 && size_t(idx) < font.font2->advances.size())
+            return font.font2->advances[size_t(idx)] * size / font.emSize();
+        return size * 0.5;
+    }
+
+    double width(const QString& s, const TextFormat& f) const {
+        if (const FontDefinition* font = embedded(f)) {
+            double w = 0;
+            for (QChar c : s) w += advance(*font, glyphIndex(*font, c.unicode()), f.size);
+            return w;
+        }
+        QFontMetricsF fm(deviceFont(faceFor(f), f.size, f.bold, f.italic));
+        return fm.horizontalAdvance(s);
+    }
+
+    void metrics(const TextFormat& f, double& ascent, double& descent) const {
+        if (const FontDefinition* font = embedded(f)) {
+            if (font->font2 && font->font2->hasLayout) {
+                ascent = font->font2->ascent * f.size / font->emSize();
+                descent = font->font2->descent * f.size / font->emSize();
+                return;
+            }
+            ascent = f.size * 0.9;
+            descent = f.size * 0.2;
+            return;
+        }
+        QFontMetricsF fm(deviceFont(faceFor(f), f.size, f.bold, f.italic));
+        ascent = fm.ascent();
+        descent = fm.descent();
+    }
+
+    void draw(QPainter& p, const QTransform& t, const Piece& piece, double x, double baseline,
+              const ColorTransform& cx) const {
+        QColor color = toQColor(piece.format.color, cx);
+        p.setWorldTransform(t);
+        if (const FontDefinition* font = embedded(piece.format)) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            double k = piece.format.size / font->emSize();
+            for (QChar c : piece.text) {
+                int idx = glyphIndex(*font, c.unicode());
+                if (idx >= 0) path.addPath(QTransform(k, 0, 0, k, x, baseline).map(cache_.glyph(*font, uint32_t(idx))));
+                x += advance(*font, idx, piece.format.size);
+            }
+            p.fillPath(path, color);
+        } else {
+            QFont f = deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold, piece.format.italic);
+            f.setUnderline(piece.format.underline);
+            p.setFont(f);
+            p.setPen(color);
+            p.drawText(QPointF(x, baseline), piece.text);
+        }
+    }
+
+private:
+    const MovieDefinition& movie_;
+    RenderCache& cache_;
+    bool useOutlines_;
+};
+
+}  // namespace
+
+void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
+                  const QTransform& t, const ColorTransform& cx, RenderCache& cache,
+                  const MovieDefinition& movie, const RenderOptions& options) {
+    (void)options;
+    const DefineEditText& def = *field.character()->editText;
+    QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());
+    p.save();
+    p.setWorldTransform(t);
+    if (def.border) {
+        p.fillRect(box, toQColor(Rgba{255, 255, 255, 255}, cx));
+        QPen pen(toQColor(Rgba{0, 0, 0, 255}, cx));
+        pen.setCosmetic(true);
+        pen.setWidthF(1.0);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(0, 0, -20, -20));
+    }
+    p.setClipRect(box, Qt::IntersectClip);
+
+    TextFormat base;
+    base.fontId = def.fontId;
+    base.size = def.fontHeight;
+    base.color = field.textColor.value_or(def.textColor.value_or(Rgba{0, 0, 0, 255}));
+    if (def.fontClass) base.face = QString::fromUtf8(def.fontClass->c_str());
+    QString text = QString::fromUtf8((boundText ? *boundText : field.text()).c_str());
+    if (def.password) text.fill(QLatin1Char('*'));
+    auto paras = parseFieldText(text, field.html(), base, int(def.align));
+
+    FieldLayout layout(movie, cache, def.useOutlines);
+    // Flash keeps a 2-pixel gutter inside the field box.
+    const double gutter = 40;
+    double left = box.left() + gutter + def.leftMargin;
+    double right = box.right() - gutter - def.rightMargin;
+    double maxWidth = std::max(0.0, right - left);
+    std::vector<Line> lines;
+    for (const TextParagraph& para : paras) {
+        Line line;
+        line.align = para.align;
+        double indent = def.indent;
+        auto finish = [&]() {
+            if (line.pieces.empty()) layout.metrics(base, line.ascent, line.descent);
+            line.leading = def.leading;
+            lines.push_back(std::move(line));
+            line = Line{};
+            line.align = para.align;
+            indent = 0;
+        };
+        for (const TextRun& run : para.runs) {
+            double a, d;
+            layout.metrics(run.format, a, d);
+            if (!def.wordWrap || !def.multiline) {
+                Piece pc{run.text, run.format, layout.width(run.text, run.format)};
+                line.width += pc.width;
+                line.ascent = std::max(line.ascent, a);
+                line.descent = std::max(line.descent, d);
+                line.pieces.push_back(std::move(pc));
+                continue;
+            }
+            // Word wrap: break at spaces, or inside a word longer than the line.
+            QString rest = run.text;
+            while (!rest.isEmpty()) {
+                double avail = maxWidth - indent - line.width;
+                int fit = 0;
+                int lastSpace = -1;
+                double w = 0;
+                for (int k = 0; k < rest.size(); ++k) {
+                    double cw = layout.width(rest.mid(k, 1), run.format);
+                    if (w + cw > avail && k > 0) break;
+                    w += cw;
+                    fit = k + 1;
+                    if (rest[k].isSpace() || rest[k].unicode() >= 0x2e80) lastSpace = k;  // CJK breaks anywhere
+                }
+                if (fit >= rest.size()) {
+                    Piece pc{rest, run.format, layout.width(rest, run.format)};
+                    line.width += pc.width;
+                    line.ascent = std::max(line.ascent, a);
+                    line.descent = std::max(line.descent, d);
+                    line.pieces.push_back(std::move(pc));
+                    break;
+                }
+                int cut = lastSpace >= 0 ? lastSpace + 1 : (line.pieces.empty() ? std::max(fit, 1) : 0);
+                if (cut > 0) {
+                    QString part = rest.left(cut);
+                    Piece pc{part, run.format, layout.width(part.trimmed().isEmpty() ? part : part, run.format)};
+                    line.width += pc.width;
+                    line.ascent = std::max(line.ascent, a);
+                    line.descent = std::max(line.descent, d);
+                    line.pieces.push_back(std::move(pc));
+                    rest = rest.mid(cut);
+                }
+                finish();
+            }
+        }
+        finish();
+    }
+    double y = box.top() + gutter - (field.scrollV > 1 ? 0 : 0);
+    int skip = std::max(0, field.scrollV - 1);
+    for (const Line& line : lines) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        double x = left - field.scrollH * 20.0;
+        // Trailing spaces do not count for alignment.
+        double w = line.width;
+        if (line.align == 1) x = right - w;
+        else if (line.align == 2) x = left + (maxWidth - w) / 2;
+        double baseline = y + line.ascent;
+        for (const Piece& pc : line.pieces) {
+            layout.draw(p, t, pc, x, baseline, cx);
+            x += pc.width;
+        }
+        y += line.ascent + line.descent + line.leading;
+        if (y > box.bottom()) break;
+    }
+    p.restore();
+}
+
+}  // namespace swf

@@ -1,0 +1,51 @@
+#pragma once
+// Dynamic and input text fields (DefineEditText): the text (plain or the usual
+// HTML subset: font, b, i, u, p align, br, textformat) laid out in the field's
+// box with its own embedded glyphs, or a device font through fontconfig with a
+// CJK fallback.
+
+#include <QPainter>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "swf/parse/records.h"
+#include "swf/render/render_options.h"
+
+namespace swf {
+
+class EditTextObject;
+class MovieDefinition;
+class RenderCache;
+
+struct TextFormat {
+    std::optional<uint16_t> fontId;
+    QString face;         // device font name
+    double size = 240;    // twips
+    Rgba color{0, 0, 0, 255};
+    bool bold = false, italic = false, underline = false;
+};
+
+struct TextRun {
+    QString text;
+    TextFormat format;
+};
+
+struct TextParagraph {
+    std::vector<TextRun> runs;
+    int align = 0;  // 0 left, 1 right, 2 center, 3 justify
+};
+
+// Splits a field's text into paragraphs of formatted runs.
+std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const TextFormat& base, int baseAlign);
+
+// The device font for a Flash font name ("_sans", "_serif", "_typewriter" or a
+// family), with the CJK fallback behind it.
+QFont deviceFont(const QString& name, double pixelSize, bool bold, bool italic);
+
+void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
+                  const QTransform& t, const ColorTransform& cx, RenderCache& cache,
+                  const MovieDefinition& movie, const RenderOptions& options);
+
+}  // namespace swf
