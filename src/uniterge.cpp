@@ -1,7 +1,7 @@
 #include "uniterge.h"
 
 #include "catalogue_model.h"
-#include "flash_widget.h"
+#include "swf/player/flash_widget.h"
 #include "globals.h"
 #include "playback_watcher.h"
 #include "program_folder.h"

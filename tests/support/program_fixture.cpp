@@ -90,7 +90,7 @@ void ProgramFolder::writePicture(const QString& relative, const QColor& color) c
     const QString path = file(relative);
     if (relative.endsWith(QStringLiteral(".gif"))) {
         // Qt reads GIF but cannot write it: a 1×1 GIF87a of the one colour.
-        QByteArray gif = QByteArray::fromHex("474946383761010001008000");
+        QByteArray gif = QByteArray::fromHex("47494638376101000100800000");
         gif.append(static_cast<char>(color.red()));
         gif.append(static_cast<char>(color.green()));
         gif.append(static_cast<char>(color.blue()));

@@ -1,8 +1,11 @@
+#include "app_error.h"
 #include "app_fixture.h"
 #include "unitsezhi.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -128,9 +131,11 @@ TEST_F(BackgroundTest, OwnPictureInUseSelectsNothingAndPickingItAgainAsksForAFil
 
 TEST_F(BackgroundTest, PickingBuiltInSixStoresCodeSixAndItsPath) {
     handler([] { ApplyStartupBackground(); });
-    TForm8 dialog(Form1);
-    dialog.FormShow();
-    dialog.RadioItems->button(5)->click();
+    {
+        TForm8 dialog(Form1);
+        dialog.FormShow();
+        dialog.RadioItems->button(5)->click();
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storedCode(), 6);
     EXPECT_TRUE(storedPath().endsWith(QStringLiteral("beijing6.gif")));

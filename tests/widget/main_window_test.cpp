@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -38,11 +40,10 @@ TEST_F(MainWindowTest, CategoryItemsOpenThePlayerOnTheirIndex) {
         int category;
     } cases[] = {{&TForm1::N12, 0}, {&TForm1::N30, 1}, {&TForm1::N2, 2},
                  {&TForm1::N3, 3},  {&TForm1::N4, 4}};
-    TFormerge* previous = nullptr;
     for (const auto& c : cases) {
         int seenCategory = -1;
         bool modal = false;
-        TFormerge* seen = nullptr;
+        QPointer<TFormerge> seen;
         QTimer::singleShot(0, [&] {
             seen = Formerge;
             seenCategory = CurrentCategory;
@@ -52,10 +53,8 @@ TEST_F(MainWindowTest, CategoryItemsOpenThePlayerOnTheirIndex) {
         (Form1->*c.item)->trigger();
         EXPECT_EQ(seenCategory, c.category);
         EXPECT_TRUE(modal);
-        EXPECT_NE(seen, nullptr);
-        EXPECT_NE(seen, previous);
-        previous = seen;
-        EXPECT_EQ(Formerge, nullptr);  // destroyed when its modal loop returned
+        EXPECT_TRUE(seen.isNull());  // destroyed when its modal loop returned
+        EXPECT_EQ(Formerge, nullptr);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,5 +1,5 @@
 #include "app_fixture.h"
-#include "flash_widget.h"
+#include "swf/player/flash_widget.h"
 #include "uniterge.h"
 
 #include <QLabel>
