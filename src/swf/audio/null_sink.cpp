@@ -58,6 +58,12 @@ void NullSink::pump()
     if (!running_ || !source_)
         return;
     const std::int64_t now = now_ ? now_() : steadyMicros();
+    if (now < originUs_) {
+        // The clock was swapped for one with another origin (a test's manual
+        // clock): carry on from here.
+        originUs_ = now;
+        originFrames_ = played_.load();
+    }
     // Rounded, not truncated: clocks count whole microseconds, and 1/12 s
     // (83333 us) must still be a whole frame's worth of 3675 samples.
     const std::int64_t due = originFrames_ + ((now - originUs_) * kOutputRate + 500000) / 1000000;
