@@ -441,7 +441,8 @@ Drawing lyricPanel() {
     Drawing d;
     QPainterPath p;
     p.addRoundedRect(QRectF(25, 332, 500, 52), 20, 20);
-    d.fill(p, QColor(255, 255, 255, 170));
+    d.fill(p, QColor(255, 252, 235, 190));
+    d.stroke(p, 2.5, QColor(120, 180, 210, 200));
     return d;
 }
 

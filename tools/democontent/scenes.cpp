@@ -118,7 +118,7 @@ swfw::Rgba farm(SceneKit& kit, double) {
     const std::uint16_t flower1 = kit.define(art::flower(QColor(255, 110, 150), 12));
     const std::uint16_t flower2 = kit.define(art::flower(QColor(255, 220, 60), 12));
     for (int i = 0; i < 7; ++i) {
-        const double x = 30 + i * 75, y = 330 + 18 * hash01(i);
+        const double x = 30 + i * 75, y = 296 + 14 * hash01(i);
         kit.add({i % 2 ? flower1 : flower2, kit.nextDepth(), [=](double t) { return at(x, y, 8 * std::sin(t * 2 + i)); }, nullptr, nullptr, {}});
     }
     // The lamb: body and four legs in a sprite that trots.
