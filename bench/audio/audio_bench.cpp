@@ -3,6 +3,8 @@
 // StreamCpu: decoding and mixing one stream, as CPU time per second of
 //   sound ("core_pct": percent of one core; the budget is 1%).
 // EventVoices: the mixer's cost with N event voices, per second of sound.
+// SongCpu / SongAvDrift: the same for every demo song of the program folder
+//   (the whole song, so "no underruns" covers a whole song).
 // AvDrift: a song-length stream played in real time through the default
 //   device (the null sink when there is none) with two busy loops loading
 //   the machine, and a timeline that follows the stream's clock the way the
@@ -16,7 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "swf/audio/timeline_sound_host.h"
+#include "swf/parse/movie.h"
+#include "swf/timeline/movie_definition.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +37,13 @@
 using namespace swf::audio;
 
 namespace {
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 double threadCpuSeconds()
 {
@@ -120,12 +135,10 @@ void EventVoices(benchmark::State& state)
 }
 BENCHMARK(EventVoices)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-void AvDrift(benchmark::State& state)
+// Plays a stream in real time under load and measures how late each frame
+// appears after its sound is heard.
+void playUnderLoad(benchmark::State& state, const std::shared_ptr<const StreamTrack>& t, double fps)
 {
-    const double fps = 12;
-    const char* env = std::getenv("KELVORA_BENCH_SONG_SECONDS");
-    const double seconds = env ? std::max(3.0, std::atof(env)) : 60.0;
-    auto t = track(Kind::Mp3_22k, seconds, fps);
     for (auto _ : state) {
         SoundEngine engine;
         const bool device = QtAudioSink::deviceAvailable();
@@ -146,9 +159,11 @@ void AvDrift(benchmark::State& state)
                 while (busy.load(std::memory_order_relaxed))
                     x = std::sqrt(x + 1.0);
             });
+        const double c0 = processCpuSeconds();
         engine.startStream(1, t, fps, 0);
-        // The timeline: wakes every 5 ms and shows the frame the sound has
-        // reached, dropping frames it is late for and waiting when early.
+        // The timeline, as the player runs it: wakes every 5 ms and shows the
+        // frame the sound has reached, dropping frames it is late for and
+        // waiting when early.
         std::vector<double> drift;
         int shown = 0, dropped = 0;
         while (engine.isStreamPlaying(1)) {
@@ -178,15 +193,89 @@ void AvDrift(benchmark::State& state)
         state.counters["dropped"] = dropped;
         state.counters["underruns"] = static_cast<double>(engine.underruns());
         engine.setSink(nullptr);
+        (void)c0;
     }
 }
+
+void AvDrift(benchmark::State& state)
+{
+    const double fps = 12;
+    const char* env = std::getenv("KELVORA_BENCH_SONG_SECONDS");
+    const double seconds = env ? std::max(3.0, std::atof(env)) : 60.0;
+    playUnderLoad(state, track(Kind::Mp3_22k, seconds, fps), fps);
+}
 BENCHMARK(AvDrift)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The demo songs of the program folder (<build>/data1/*.swf), each with the
+// stream of its main timeline.
+struct Song {
+    std::string name;
+    double fps = 12;
+    std::shared_ptr<const StreamTrack> track;
+    std::shared_ptr<const swf::MovieDefinition> movie;
+};
+
+std::vector<Song> demoSongs(const QString& programDir)
+{
+    std::vector<Song> songs;
+    const QDir dir(programDir + QStringLiteral("/data1"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        auto parsed = swf::parseMovie(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                static_cast<std::size_t>(bytes.size())));
+        if (!parsed)
+            continue;
+        auto movie = std::make_shared<swf::MovieDefinition>(std::make_shared<swf::Movie>(std::move(*parsed)));
+        const swf::Timeline& main = movie->mainTimeline();
+        if (!main.streamHead)
+            continue;
+        Song s;
+        s.name = name.toStdString();
+        s.fps = movie->frameRate();
+        s.track = streamTrackOf(main, *main.streamHead);
+        s.movie = movie;
+        songs.push_back(std::move(s));
+    }
+    return songs;
+}
+
+void SongCpu(benchmark::State& state, const Song& song)
+{
+    std::vector<float> out(2 * 1024);
+    double cpu = 0, audio = 0;
+    for (auto _ : state) {
+        SoundEngine engine;
+        const double c0 = threadCpuSeconds();
+        engine.startStream(1, song.track, song.fps, 0);
+        std::size_t frames = 0;
+        while (engine.isStreamPlaying(1)) {
+            engine.mixFrames(out.data(), 1024);
+            frames += 1024;
+        }
+        cpu += threadCpuSeconds() - c0;
+        audio += static_cast<double>(frames) / 44100.0;
+    }
+    state.counters["core_pct"] = 100.0 * cpu / audio;
+    state.counters["song_s"] = audio / static_cast<double>(state.iterations());
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The bench sits in <build>/bench; the program folder is <build>.
+    static const auto songs = demoSongs(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    for (const Song& song : songs) {
+        benchmark::RegisterBenchmark(("SongCpu/" + song.name).c_str(), [&song](benchmark::State& st) { SongCpu(st, song); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SongAvDrift/" + song.name).c_str(),
+                                     [&song](benchmark::State& st) { playUnderLoad(st, song.track, song.fps); })
+            ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
