@@ -1,5 +1,6 @@
 // kelvora-swf: inspect, run and render SWF movies with the engine, headless.
 //   kelvora-swf info MOVIE
+//   kelvora-swf dump MOVIE          (every tag, for debugging)
 //   kelvora-swf run MOVIE ...      (the conformance runner contract, see run_command.h)
 //   kelvora-swf render MOVIE [--frame N] [-o out.png] [--size WxH] [--quality q]
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     }
     QString cmd = args.takeFirst();
     if (cmd == QStringLiteral("info")) return swf::tool::runInfo(args);
+    if (cmd == QStringLiteral("dump")) return swf::tool::runDump(args);
     if (cmd == QStringLiteral("run")) return swf::tool::runMovie(args);
     if (cmd == QStringLiteral("render")) return swf::tool::renderMovie(args);
     std::fprintf(stderr, "unknown command %s\n", qPrintable(cmd));

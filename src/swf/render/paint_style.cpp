@@ -30,27 +30,46 @@ double fromLinear(double c) {
 QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
     QGradientStops stops;
     if (g.records.empty()) return stops;
-    std::vector<std::pair<double, QColor>> base;
-    for (const GradientRecord& r : g.records) base.emplace_back(r.ratio / 255.0, toQColor(r.color, cx));
-    if (g.interpolation == InterpolationMode::Linear && base.size() > 1) {
-        // Qt interpolates in sRGB; emulate linear-RGB mixing with extra stops.
-        for (size_t i = 0; i + 1 < base.size(); ++i) {
-            const auto& [p0, c0] = base[i];
-            const auto& [p1, c1] = base[i + 1];
-            const int steps = 16;
-            for (int s = 0; s < steps; ++s) {
-                double t = double(s) / steps;
-                QColor c;
-                c.setRgbF(float(fromLinear(toLinear(c0.red()) * (1 - t) + toLinear(c1.red()) * t) / 255.0),
-                          float(fromLinear(toLinear(c0.green()) * (1 - t) + toLinear(c1.green()) * t) / 255.0),
-                          float(fromLinear(toLinear(c0.blue()) * (1 - t) + toLinear(c1.blue()) * t) / 255.0),
-                          float((c0.alphaF() * (1 - t) + c1.alphaF() * t)));
-                stops.append({p0 + (p1 - p0) * t, c});
+    struct Stop {
+        double pos;
+        Rgba c;
+    };
+    std::vector<Stop> base;
+    for (const GradientRecord& r : g.records) {
+        Rgba c = cx.isIdentity() ? r.color : apply(cx, r.color);
+        base.push_back({r.ratio / 255.0, c});
+    }
+    bool linear = g.interpolation == InterpolationMode::Linear;
+    auto push = [&](double pos, double r, double gg, double b, double a) {
+        QColor c;
+        c.setRgbF(float(std::clamp(r / 255.0, 0.0, 1.0)), float(std::clamp(gg / 255.0, 0.0, 1.0)),
+                  float(std::clamp(b / 255.0, 0.0, 1.0)), float(std::clamp(a / 255.0, 0.0, 1.0)));
+        stops.append({pos, c});
+    };
+    for (size_t i = 0; i < base.size(); ++i) {
+        const Stop& s0 = base[i];
+        if (i + 1 == base.size()) {
+            push(s0.pos, s0.c.r, s0.c.g, s0.c.b, s0.c.a);
+            break;
+        }
+        const Stop& s1 = base[i + 1];
+        // Flash mixes stop colours unpremultiplied (and optionally in linear RGB);
+        // Qt mixes premultiplied sRGB. Extra stops keep the two close.
+        bool plain = !linear && s0.c.a == s1.c.a;
+        int steps = plain ? 1 : 24;
+        for (int k = 0; k < steps; ++k) {
+            double t = double(k) / steps;
+            double pos = s0.pos + (s1.pos - s0.pos) * t;
+            double a = s0.c.a + (double(s1.c.a) - s0.c.a) * t;
+            if (linear) {
+                push(pos, fromLinear(toLinear(s0.c.r) * (1 - t) + toLinear(s1.c.r) * t),
+                     fromLinear(toLinear(s0.c.g) * (1 - t) + toLinear(s1.c.g) * t),
+                     fromLinear(toLinear(s0.c.b) * (1 - t) + toLinear(s1.c.b) * t), a);
+            } else {
+                push(pos, s0.c.r + (double(s1.c.r) - s0.c.r) * t, s0.c.g + (double(s1.c.g) - s0.c.g) * t,
+                     s0.c.b + (double(s1.c.b) - s0.c.b) * t, a);
             }
         }
-        stops.append({base.back().first, base.back().second});
-    } else {
-        for (const auto& [p, c] : base) stops.append({p, c});
     }
     // Qt needs strictly increasing positions; equal ratios make a hard edge.
     for (int i = 1; i < stops.size(); ++i) {

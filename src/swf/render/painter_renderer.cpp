@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <map>
 
 #include "swf/render/filters.h"
 #include "swf/render/paint_style.h"
@@ -24,7 +25,10 @@ class PainterRenderer : public Renderer {
 public:
     void render(const Stage& stage, QPainter& p, const QTransform& t, const RenderOptions& o) override;
     ShapeQuery* shapeQuery() override { return &cache_; }
-    void reset() override { cache_.clear(); }
+    void reset() override {
+        cache_.clear();
+        strokes_.clear();
+    }
 
 private:
     struct Ctx {
@@ -43,9 +47,11 @@ private:
     void drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
     void addMaskPath(const DisplayObject& o, const QTransform& t, QPainterPath& out, int guard);
     bool needsLayer(const DisplayObject& o, const Ctx& ctx) const;
+    const QPainterPath& strokeOutline(const StrokeRun& st, double width);
     void setHints(QPainter& p) const;
 
     RenderCache cache_;
+    std::map<std::pair<const void*, double>, QPainterPath> strokes_;
     const Stage* stage_ = nullptr;
     RenderOptions options_;
     double stageScale_ = 1;  // device pixels per stage pixel
@@ -72,7 +78,11 @@ void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& 
     Ctx ctx;
     ctx.p = &p;
     ctx.target = dynamic_cast<QImage*>(p.device());
-    drawObject(stage.root(), t, ColorTransform{}, ctx);
+    // Without anti-aliasing, an edge that falls exactly on a pixel centre covers
+    // that pixel in Flash when it is a left or top edge; QPainter decides the other
+    // way. A nudge of 1/32 pixel up and left gives Flash's choice.
+    QTransform base = o.antialias() ? t : t * QTransform::fromTranslate(-1.0 / 32, -1.0 / 32);
+    drawObject(stage.root(), base, ColorTransform{}, ctx);
     p.restore();
 }
 
@@ -338,6 +348,31 @@ void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t, c
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+const QPainterPath& PainterRenderer::strokeOutline(const StrokeRun& st, double width) {
+    auto key = std::make_pair(static_cast<const void*>(&st), width);
+    auto it = strokes_.find(key);
+    if (it != strokes_.end()) return it->second;
+    if (strokes_.size() > 4096) strokes_.clear();
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    switch (st.style.startCap) {
+        case CapStyle::None: stroker.setCapStyle(Qt::FlatCap); break;
+        case CapStyle::Square: stroker.setCapStyle(Qt::SquareCap); break;
+        default: stroker.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (st.style.join) {
+        case JoinStyle::Bevel: stroker.setJoinStyle(Qt::BevelJoin); break;
+        case JoinStyle::Miter:
+            stroker.setJoinStyle(Qt::MiterJoin);
+            stroker.setMiterLimit(std::max(1.0, st.style.miterLimit));
+            break;
+        default: stroker.setJoinStyle(Qt::RoundJoin); break;
+    }
+    QPainterPath out = stroker.createStroke(st.path);
+    out.setFillRule(Qt::WindingFill);
+    return strokes_.emplace(key, std::move(out)).first->second;
+}
+
 void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
     QPainter& p = *ctx.p;
     double scale = deviceScale(t);
@@ -348,11 +383,22 @@ void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t, con
                 continue;
             }
             p.setWorldTransform(t);
-            p.fillPath(f.path, gradientBrush(f.style, cx));
+            QBrush b = gradientBrush(f.style, cx);
+            p.fillPath(f.path, b);
         }
         for (const StrokeRun& st : layer.strokes) {
+            // Strokes are filled outlines: the same pixel rules as fills, and
+            // never thinner than one device pixel.
+            double devW = st.style.width * scale;
+            if (st.style.noHScale || st.style.noVScale) devW = st.style.width / 20.0 * stageScale_;
+            devW = std::max(devW, 1.0);
+            if (scale <= 0) continue;
+            double w = devW / scale;
+            // Quantise so the outline cache is reused across small scale changes.
+            w = std::round(w * 8) / 8;
             p.setWorldTransform(t);
-            p.strokePath(st.path, linePen(st.style, cx, scale, stageScale_));
+            QBrush b = st.style.fill ? gradientBrush(*st.style.fill, cx) : QBrush(toQColor(st.style.color, cx));
+            p.fillPath(strokeOutline(st, w), b);
         }
     }
 }
