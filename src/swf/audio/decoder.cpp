@@ -5,9 +5,11 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 }
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace swf::audio {
@@ -67,6 +69,10 @@ Decoder::~Decoder()
 
 std::unique_ptr<Decoder> Decoder::create(const SoundFormat& format, DecodeError* error)
 {
+    // Damaged sound data is common in old movies; each decoder reports its
+    // first problem through lastError(), so libav's own stderr chatter goes.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     std::unique_ptr<Decoder> d(new Decoder(format));
     if (!d->open(error))
         return nullptr;

@@ -13,6 +13,10 @@
 #include <chrono>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace swf::audio {
 
 namespace {
@@ -81,6 +85,10 @@ public:
 
     bool open(AudioSource* source, int bufferMs)
     {
+        // Ask for the niceness PulseAudio gives its own threads; Qt's thread
+        // priorities do nothing under Linux's default scheduler. Refused
+        // without the right (most desktops): then the buffer must do.
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -11);
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
             return false;
