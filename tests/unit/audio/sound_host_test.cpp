@@ -10,8 +10,10 @@
 #include "swf/timeline/stage.h"
 
 #include "swfw/actions.h"
+#include "swfw/button.h"
 #include "swfw/display.h"
 #include "swfw/movie.h"
+#include "swfw/shape.h"
 #include "swfw/sound.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,36 @@ TEST(SoundHost, StartSound2FindsTheSoundByItsExportedName)
     Fixture f(tags);
     f.player.runFrame();
     EXPECT_NEAR(heardPitch(f.host), 660, 7);
+}
+
+TEST(SoundHost, ButtonPlaysTheSoundOfEachTransition)
+{
+    const auto over = encodePcm(sine(550, kRate, kRate), kRate, true, false, Codec::PcmLittle);
+    const auto press = encodePcm(sine(990, kRate, kRate), kRate, true, false, Codec::PcmLittle);
+    const swfw::SoundFormat fmt{swfw::SoundCoding::PcmLittleEndian, swfw::SoundRate::Hz22050, true, false};
+    swfw::Shape box;
+    box.rect(0, 0, 2000, 2000, box.addFill(swfw::FillStyle::solid({200, 0, 0, 255})));
+    swfw::ButtonRecord rec;
+    rec.character = 1;
+    swfw::ButtonSound onOver{3, {}}, onPress{4, {}};
+    swfw::TagList tags{swfw::defineShape(1, 1, box),
+                       swfw::defineSound(3, fmt, static_cast<std::uint32_t>(kRate), over.data),
+                       swfw::defineSound(4, fmt, static_cast<std::uint32_t>(kRate), press.data),
+                       swfw::defineButton2(2, false, {rec}, {}),
+                       swfw::defineButtonSound(2, {std::nullopt, onOver, onPress, std::nullopt}),
+                       swfw::placeObject2(swfw::Place::add(1, 2)),
+                       swfw::showFrame(),
+                       swfw::showFrame()};
+    Fixture f(tags);
+    const QRectF area(0, 0, 550, 400);  // stage pixels: the button is 100 x 100
+    f.player.runFrame();
+    f.player.mouseMove({50, 50}, area);  // idle -> over
+    f.player.runFrame();
+    EXPECT_NEAR(heardPitch(f.host), 550, 6);
+    f.host.engine().stopAllSounds();
+    f.player.mouseDown({50, 50}, area);  // over -> down
+    f.player.runFrame();
+    EXPECT_NEAR(heardPitch(f.host), 990, 10);
 }
 
 // The stream as the main timeline's clock, on a manual clock: the picture
