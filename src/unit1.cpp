@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMovie>
+#include <QScreen>
 #include <QUrl>
 
 namespace kelvora {
@@ -59,7 +60,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(N31, &QAction::triggered, this, [this] { N31Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
 
-    setWindowState(Qt::WindowMaximized);
+    ShowMaximized(this);
+}
+
+void ShowMaximized(QWidget* window) {
+    // Without a window manager the maximised state has no effect; the size of
+    // the screen's work area then stands in for it.
+    if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 TForm1::~TForm1() {
@@ -132,7 +140,7 @@ void TForm1::OpenCategory(int index) {
     CurrentCategory = index;
     auto* player = new TFormerge(this);
     Formerge = player;
-    player->setWindowState(Qt::WindowMaximized);
+    ShowMaximized(player);
     player->exec();
     delete player;
 }

@@ -11,6 +11,9 @@ class QMovie;
 
 namespace kelvora {
 
+// Opens a window maximised, also where no window manager maximises it.
+void ShowMaximized(QWidget* window);
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:

@@ -81,6 +81,8 @@ TFormerge::TFormerge(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
     DBGrid1->setFont(songTi(15));
     DBGrid1->horizontalHeader()->setFont(windowFont);
     DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->setTextElideMode(Qt::ElideNone);  // a narrow column clips its text
     DBGrid1->setColumnWidth(0, 29);
     DBGrid1->setColumnWidth(1, 151);
     DBGrid1->setToolTipDuration(kHintHidePause);
