@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
-#include <exception>
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +22,29 @@ void onSignal(int sig) {
     // Non-blocking: if the pipe is full, a quit is already pending.
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
     errno = saved;
+}
+
+// exit(), not quit(): in Qt 6 quit() first asks every window to close and
+// gives up if one refuses.
+void leaveEventLoops() { QCoreApplication::exit(0); }
+
+void quitOnce(const std::function<void()>& shutdown) {
+    // exit() ends the loops running now, but a loop entered later starts
+    // afresh: a signal that arrives while the show sequence's error box runs
+    // its own loop, before main() has reached exec(), would otherwise leave
+    // exec() running with the main window closed. So keep leaving every loop
+    // until the process is gone. Started before the shutdown, so that an
+    // error box inside it does not wait for a click that no one will give.
+    auto* keepLeaving = new QTimer(QCoreApplication::instance());
+    QObject::connect(keepLeaving, &QTimer::timeout, leaveEventLoops);
+    keepLeaving->start(20);
+    try {
+        if (shutdown) shutdown();
+    } catch (const std::exception& e) {
+        qWarning("shutdown on signal failed: %s", e.what());
+    } catch (...) {
+        qWarning("shutdown on signal failed");
+    }
 }
 
 }  // namespace
@@ -40,20 +64,9 @@ void installQuitOnSignals(std::function<void()> shutdown) {
                          }
                          if (!done) {
                              done = true;
-                             // The process is going anyway: an error in the
-                             // shutdown is logged, not shown in a box that
-                             // would wait for a click.
-                             try {
-                                 if (shutdown) shutdown();
-                             } catch (const std::exception& e) {
-                                 qWarning("shutdown on signal failed: %s", e.what());
-                             } catch (...) {
-                                 qWarning("shutdown on signal failed");
-                             }
+                             quitOnce(shutdown);
                          }
-                         // exit(), not quit(): in Qt 6 quit() first asks every
-                         // window to close and gives up if one refuses.
-                         QCoreApplication::exit(0);
+                         leaveEventLoops();
                      });
 
     struct sigaction sa{};

@@ -9,10 +9,12 @@ namespace kelvora::platform {
 
 // Call once in main(), after the QApplication exists. On the first of these
 // signals, `shutdown` runs on the GUI thread (it should run the main window's
-// shutdown sequence, e.g. by closing the main window), and then every running
-// event loop is left, modal ones included, so that exec() returns even if a
-// dialog or a modal window was open. A later signal, should the shutdown hang
-// in some nested loop, only leaves the event loops again.
+// shutdown sequence, e.g. by closing the main window). From then on every
+// event loop is left, modal ones included, and any loop entered later too
+// (main()'s exec() itself, if the signal came while a box shown before it ran
+// its own loop), so that the process ends even with a dialog open. An error
+// box inside `shutdown` does not wait for a click; an exception from it is
+// logged. Later signals only leave the loops again.
 //
 // A signal handler may do almost nothing, so it only writes the signal's
 // number into a pipe; a QSocketNotifier on the other end does the rest.

@@ -4,6 +4,7 @@
 // the real program, ended by SIGTERM, by kill -9, and started with a
 // background that fails to load.
 
+#include "app_error.h"
 #include "program_fixture.h"
 #include "test_database.h"
 #include "unit6.h"
@@ -71,14 +72,24 @@ struct Row {
     DisplayMode mode;
     int runs;
 };
+// The program may be writing the row just then ("database is locked"): a
+// few retries, and the error itself if it persists.
 Row readRow(const QString& data0) {
-    kelvora::Connection c;
-    kelvora::SettingsRow r(c);
-    r.setConnectionString({data0, QByteArray(testdb::kKey)});
-    r.OpenSettings();
-    return {{r.ReadInt(QStringLiteral("水平分辨率")), r.ReadInt(QStringLiteral("垂直分辨率")),
-             r.ReadInt(QStringLiteral("刷新频率"))},
-            r.ReadInt(QStringLiteral("使用次数"))};
+    QDeadlineTimer deadline(5000);
+    for (;;) {
+        try {
+            kelvora::Connection c;
+            kelvora::SettingsRow r(c);
+            r.setConnectionString({data0, QByteArray(testdb::kKey)});
+            r.OpenSettings();
+            return {{r.ReadInt(QStringLiteral("水平分辨率")), r.ReadInt(QStringLiteral("垂直分辨率")),
+                     r.ReadInt(QStringLiteral("刷新频率"))},
+                    r.ReadInt(QStringLiteral("使用次数"))};
+        } catch (const kelvora::DbError&) {
+            if (deadline.hasExpired()) throw;
+            QThread::msleep(20);
+        }
+    }
 }
 
 class XorgTest : public ::testing::Test {
@@ -111,6 +122,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("KELVORA_DB_PASSWORD"), QString::fromLatin1(testdb::kKey));
         env.insert(QStringLiteral("HOME"), dir_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
         process_.setProcessEnvironment(env);
         process_.setStandardErrorFile(stderrFile_);
         process_.start(program, args);
@@ -314,7 +326,8 @@ TEST_F(ProgramTest, FailedBackgroundNeitherSwitchesNorRestoresStaleValues) {
     EXPECT_FALSE(switched) << "screen became " << text(g_xorg->mode());
     EXPECT_EQ(text(readRow(data0_).mode), "1280x1024@60");
 
-    terminate();
+    // SIGTERM while the error box runs its loop, before main() reached exec().
+    EXPECT_TRUE(terminate()) << "SIGTERM did not end the program";
     EXPECT_EQ(text(g_xorg->mode()), "800x600@85");
     EXPECT_FALSE(programStderr().contains(kWatchdogSays)) << programStderr().toStdString();
 }
