@@ -92,11 +92,7 @@ QString Activation::str(int& offset) const {
     return s;
 }
 
-Value Activation::pushBool(bool b) const {
-    // SWF 4 had no boolean type: comparisons produce 1 and 0.
-    if (swfVersion_ < 5) return Value(b ? 1 : 0);
-    return Value(b);
-}
+Value Activation::pushBool(bool b) const { return Value(b); }
 
 std::vector<Value> Activation::popArgs() {
     const double n = popNumber();

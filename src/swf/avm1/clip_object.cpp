@@ -80,7 +80,7 @@ QString ClipObject::slashPath() {
 }
 
 bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
-    if (removed()) return false;
+    if (!hasDisplay()) return false;
     if (!name.isEmpty() && name[0] == u'_') {
         if (vm.nameIs(name, u"_root")) {
             out = Value(rootClip());
@@ -115,7 +115,7 @@ bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
 }
 
 bool ClipObject::setSpecial(Vm& vm, const QString& name, const Value& v) {
-    if (removed()) return false;
+    if (!hasDisplay()) return false;
     const int index = displayPropertyIndex(name);
     if (index < 0) return false;
     setProperty(vm, static_cast<DisplayProperty>(index), v);
@@ -123,7 +123,7 @@ bool ClipObject::setSpecial(Vm& vm, const QString& name, const Value& v) {
 }
 
 bool ClipObject::hasSpecial(Vm& vm, const QString& name) {
-    if (removed()) return false;
+    if (!hasDisplay()) return false;
     if (displayPropertyIndex(name) >= 0) return true;
     if (vm.nameIs(name, u"_root")) return true;
     if (vm.nameIs(name, u"_parent")) return parentClip() != nullptr;

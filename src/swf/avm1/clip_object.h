@@ -10,12 +10,15 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 #include "action_code.h"
 #include "object.h"
 
 namespace swf::avm1 {
+
+class Vm;
 
 // Numbering of GetProperty / SetProperty.
 enum class DisplayProperty : int {
@@ -48,6 +51,43 @@ enum class DisplayProperty : int {
 int displayPropertyIndex(const QString& name);
 QString displayPropertyName(DisplayProperty p);
 
+// A 2D transform in pixels: x' = a*x + c*y + tx ; y' = b*x + d*y + ty.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
+// Multipliers 1.0 = unchanged; offsets -255..255 per channel.
+struct ColorXform {
+    double rMul = 1, gMul = 1, bMul = 1, aMul = 1;
+    double rAdd = 0, gAdd = 0, bAdd = 0, aAdd = 0;
+};
+
+// MovieClip.lineStyle arguments, already checked.
+struct LineSpec {
+    double thickness = 0;  // pixels; 0 is a hairline
+    std::uint32_t rgb = 0;
+    double alpha = 100;
+    bool pixelHinting = false;
+    QString noScale = QStringLiteral("normal");
+    QString caps = QStringLiteral("round");
+    QString joints = QStringLiteral("round");
+    double miterLimit = 3;
+};
+
+// beginFill / beginGradientFill arguments.
+struct FillSpec {
+    enum class Kind { Solid, Linear, Radial } kind = Kind::Solid;
+    std::uint32_t rgb = 0;
+    double alpha = 100;
+    std::vector<std::uint32_t> colors;
+    std::vector<double> alphas;
+    std::vector<double> ratios;  // 0..255
+    Affine matrix;               // gradient box to clip space, pixels
+    QString spread = QStringLiteral("pad");
+    QString interpolation = QStringLiteral("RGB");
+    double focalPoint = 0;
+};
+
 struct DragOptions {
     bool lockCenter = false;
     bool constrained = false;
@@ -65,6 +105,9 @@ public:
     // ------------------------------------------------- identity, hierarchy
     virtual Kind kind() const { return Kind::MovieClip; }
     virtual bool removed() const { return true; }
+    // True while a display object is behind this object (a removed clip keeps
+    // it until its unload handlers ran).
+    virtual bool hasDisplay() const { return !removed(); }
     virtual QString name() const { return {}; }
     virtual void setName(const QString&) {}
     virtual ClipObject* parentClip() const { return nullptr; }
@@ -114,6 +157,30 @@ public:
     virtual void startDrag(const DragOptions&) {}
     virtual void stopDrag() {}
     virtual ClipObject* dropTarget() { return nullptr; }
+
+    // ------------------------------------------------ transform, colour
+    virtual Affine matrix() const { return {}; }
+    virtual void setMatrix(const Affine&) {}
+    virtual ColorXform colorTransform() const { return {}; }
+    virtual void setColorTransform(const ColorXform&) {}
+
+    // -------------------------------------------------------- drawing API
+    virtual void drawClear() {}
+    virtual void drawLineStyle(const LineSpec*) {}
+    virtual void drawBeginFill(const FillSpec*) {}
+    virtual void drawEndFill() {}
+    virtual void drawMoveTo(double, double) {}
+    virtual void drawLineTo(double, double) {}
+    virtual void drawCurveTo(double, double, double, double) {}
+
+    // ----------------------------------------------------------- loading
+    virtual double bytesTotal() const { return 0; }
+    // loadMovie / unloadMovie / loadVariables: the host decides what it can do.
+    virtual void loadMovie(Vm&, const QString&, const QString&) {}
+    virtual void unloadMovie() {}
+    virtual void setMask(ClipObject*) {}
+    // Linkage name of the symbol this clip was made from (registerClass).
+    virtual QString exportName() const { return {}; }
 
     // ---------------------------------------------------------- geometry
     // Bounds in the coordinate space of `space` (nullptr: own space), pixels.

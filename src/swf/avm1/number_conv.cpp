@@ -192,6 +192,20 @@ double stringToNumber(const QString& s, int swfVersion) {
     return neg ? -v : v;
 }
 
+double leadingNumber(const QString& s) {
+    int i = 0;
+    const int n = s.size();
+    while (i < n && isNumberSpace(s[i])) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    double v = 0;
+    if (scanDecimal(s, i, v) == 0) return 0;
+    return neg ? -v : v;
+}
+
 std::int32_t toInt32(double n) {
     if (!std::isfinite(n)) return 0;
     double t = std::trunc(n);

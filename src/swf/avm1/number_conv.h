@@ -20,6 +20,9 @@ QString numberToRadixString(double n, int radix);
 // The implicit string-to-number conversion (ToNumber of a string).
 double stringToNumber(const QString& s, int swfVersion);
 
+// SWF 4 arithmetic: the number at the start of the text, 0 when there is none.
+double leadingNumber(const QString& s);
+
 // ECMAScript ToInt32 / ToUint32: wraps modulo 2^32; NaN and infinities give 0.
 std::int32_t toInt32(double n);
 std::uint32_t toUint32(double n);

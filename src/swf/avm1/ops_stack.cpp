@@ -139,8 +139,9 @@ void Activation::actionModulo() {
 void Activation::actionAdd2() {
     const Value b = pop();
     const Value a = pop();
-    const Value pa = vm_.toPrimitive(a);
+    // The right operand converts first (its valueOf runs before the left's).
     const Value pb = vm_.toPrimitive(b);
+    const Value pa = vm_.toPrimitive(a);
     if (pa.isString() || pb.isString()) {
         push(Value(vm_.toString(pa) + vm_.toString(pb)));
         return;
@@ -286,7 +287,7 @@ void Activation::actionAsciiToChar(bool) {
     push(Value(QString(QChar(static_cast<char16_t>(code)))));
 }
 
-void Activation::actionToInteger() { push(Value(toInteger(popNumber()))); }
+void Activation::actionToInteger() { push(Value(toInt32(popNumber()))); }
 
 void Activation::actionToNumber() { push(Value(popNumber())); }
 

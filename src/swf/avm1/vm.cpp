@@ -99,19 +99,13 @@ FunctionObject* Vm::defineMethod(Object* obj, const QString& name, NativeFn fn,
 Value Vm::toPrimitive(const Value& v, PrimitiveHint hint) {
     Object* o = v.asObject();
     if (!o) return v;
-    if (ClipObject* c = o->asClip()) {
-        // Clips convert to their target path, whatever valueOf says.
-        if (!c->removed() || hint != PrimitiveHint::Number) return Value(c->targetPath());
-    }
     // Dates prefer their text when no hint is given.
     const bool stringFirst = hint == PrimitiveHint::String ||
                              (hint == PrimitiveHint::Default && o->native() &&
                               o->native()->prefersString());
-    const QString first = stringFirst ? QStringLiteral("toString") : QStringLiteral("valueOf");
-    const QString second = stringFirst ? QStringLiteral("valueOf") : QStringLiteral("toString");
-    Value r = callMethod(v, first, {});
-    if (r.isPrimitive()) return r;
-    r = callMethod(v, second, {});
+    // Only one method is asked: valueOf, or toString for dates. An object that
+    // stays an object makes arithmetic NaN rather than falling back to text.
+    const Value r = callMethod(v, stringFirst ? QStringLiteral("toString") : QStringLiteral("valueOf"), {});
     if (r.isPrimitive()) return r;
     return v;
 }
@@ -126,11 +120,11 @@ double Vm::primitiveToNumber(const Value& v) const {
     case ValueType::Number: return v.asNumber();
     case ValueType::String: {
         const QString& s = v.asString();
-        // SWF 4 and 5 treat the empty string as 0 in arithmetic.
-        if (s.isEmpty() && swfVersion_ < 5) return 0.0;
+        // SWF 4 reads the leading number of a string and 0 when there is none.
+        if (swfVersion_ < 5) return leadingNumber(s);
         return stringToNumber(s, swfVersion_);
     }
-    case ValueType::Object: return std::numeric_limits<double>::quiet_NaN();
+    case ValueType::Object: return swfVersion_ < 5 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
     }
     return 0;
 }
@@ -138,7 +132,7 @@ double Vm::primitiveToNumber(const Value& v) const {
 double Vm::toNumber(const Value& v) {
     if (!v.isObject()) return primitiveToNumber(v);
     const Value p = toPrimitive(v, PrimitiveHint::Number);
-    if (p.isObject()) return std::numeric_limits<double>::quiet_NaN();
+    if (p.isObject()) return primitiveToNumber(p);
     return primitiveToNumber(p);
 }
 
@@ -148,7 +142,10 @@ QString Vm::primitiveToString(const Value& v) const {
         // Before SWF 7 undefined is the empty string in text.
         return swfVersion_ >= 7 ? QStringLiteral("undefined") : QString();
     case ValueType::Null: return QStringLiteral("null");
-    case ValueType::Boolean: return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case ValueType::Boolean:
+        // SWF 4 prints booleans as the numbers it used to push for them.
+        if (swfVersion_ < 5) return v.asBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
     case ValueType::Number: return numberToString(v.asNumber());
     case ValueType::String: return v.asString();
     case ValueType::Object: return QStringLiteral("[object Object]");
@@ -471,7 +468,8 @@ void Vm::checkBudget() {
 // -------------------------------------------------------------------- output
 
 void Vm::trace(const QString& text) {
-    if (host_.log) host_.log(text + u'\n');
+    // The trace log shows a carriage return as a line break.
+    if (host_.log) host_.log(QString(text).replace(u'\r', u'\n') + u'\n');
 }
 
 void Vm::warn(const QString& text) {

@@ -77,6 +77,21 @@ struct VmHost {
     std::function<ClipObject*(int)> level;
     // Local time zone offset in minutes east of UTC for Date.
     std::function<int(double)> timezoneOffsetMinutes;
+    // Keyboard state for Key.
+    std::function<bool(int)> keyIsDown;
+    std::function<int()> lastKeyCode;
+    std::function<int()> lastCharCode;
+    // Stage size in pixels (Stage.width / height).
+    std::function<double()> stageWidth;
+    std::function<double()> stageHeight;
+    // Sound objects: starts the exported sound `symbol` (loops, offset in
+    // seconds) on `owner`'s timeline, or stops it / all sounds of the owner
+    // (empty symbol). Duration in milliseconds of an exported sound.
+    std::function<bool(ClipObject* owner, const QString& symbol, double offset, int loops)> startSound;
+    std::function<void(ClipObject* owner, const QString& symbol)> stopSound;
+    std::function<double(const QString& symbol)> soundDuration;
+    std::function<void(ClipObject* owner, double volume, double pan)> soundTransform;
+    bool withAudio = false;
 };
 
 class Vm {

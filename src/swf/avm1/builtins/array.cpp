@@ -40,8 +40,6 @@ void setElement(Vm& vm, Object* o, std::uint32_t i, const Value& v) {
     o->set(vm, QString::number(i), v);
 }
 
-bool hasElement(Vm& vm, Object* o, std::uint32_t i) { return o->has(vm, QString::number(i)); }
-
 void removeElement(Vm& vm, Object* o, std::uint32_t i) { o->remove(vm, QString::number(i)); }
 
 // Relative index as slice/splice read it: negative counts from the end.
@@ -114,19 +112,15 @@ Value arrayPop(NativeCall& c) {
     return v;
 }
 
+// shift, unshift and splice move every element, holes included: a hole
+// becomes a real undefined element, as the player leaves it.
 Value arrayShift(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     const std::uint32_t len = lengthOf(c.vm, o);
     if (len == 0) return Value();
     const Value first = elementAt(c.vm, o, 0);
-    for (std::uint32_t i = 1; i < len; ++i) {
-        if (hasElement(c.vm, o, i)) {
-            setElement(c.vm, o, i - 1, elementAt(c.vm, o, i));
-        } else {
-            removeElement(c.vm, o, i - 1);
-        }
-    }
+    for (std::uint32_t i = 1; i < len; ++i) setElement(c.vm, o, i - 1, elementAt(c.vm, o, i));
     removeElement(c.vm, o, len - 1);
     setLength(c.vm, o, len - 1);
     return first;
@@ -137,13 +131,7 @@ Value arrayUnshift(NativeCall& c) {
     if (!o) return Value();
     const std::uint32_t len = lengthOf(c.vm, o);
     const auto n = static_cast<std::uint32_t>(c.argc());
-    for (std::uint32_t i = len; i > 0; --i) {
-        if (hasElement(c.vm, o, i - 1)) {
-            setElement(c.vm, o, i - 1 + n, elementAt(c.vm, o, i - 1));
-        } else {
-            removeElement(c.vm, o, i - 1 + n);
-        }
-    }
+    for (std::uint32_t i = len; i > 0; --i) setElement(c.vm, o, i - 1 + n, elementAt(c.vm, o, i - 1));
     for (std::uint32_t i = 0; i < n; ++i) setElement(c.vm, o, i, c.args[i]);
     setLength(c.vm, o, len + n);
     return Value(static_cast<double>(len + n));
@@ -174,7 +162,7 @@ Value arraySlice(NativeCall& c) {
 
 Value arraySplice(NativeCall& c) {
     Object* o = c.thisObject();
-    if (!o || c.argc() == 0) return Value();
+    if (!o || c.argc() == 0 || c.arg(0).isUndefined()) return Value();
     const std::int64_t len = lengthOf(c.vm, o);
     const std::int64_t start = relativeIndex(numberArg(c, 0), len);
     std::int64_t deleteCount = len - start;

@@ -52,3 +52,11 @@ namespace swf::avm1::builtins {
 // Gives `target` the listener methods and an empty _listeners array.
 void initializeBroadcaster(Vm& vm, Object* target);
 }  // namespace swf::avm1::builtins
+
+namespace swf::avm1 {
+class ClipObject;
+}
+namespace swf::avm1::builtins {
+// A clip named by a value: the clip itself or a path from the root.
+ClipObject* resolveClip(Vm& vm, const Value& target);
+}  // namespace swf::avm1::builtins

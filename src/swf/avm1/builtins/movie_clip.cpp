@@ -1,0 +1,468 @@
+// MovieClip.prototype: timeline control, the display list, geometry and the
+// drawing API, all through the ClipObject the display list implements.
+
+#include <cmath>
+
+#include "../array_object.h"
+#include "../clip_object.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+ClipObject* thisClip(NativeCall& c) {
+    Object* o = c.thisObject();
+    ClipObject* clip = o ? o->asClip() : nullptr;
+    return clip && clip->hasDisplay() ? clip : nullptr;
+}
+
+void gotoArg(NativeCall& c, bool play) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() == 0) return;
+    const Value& f = c.arg(0);
+    if (f.isString()) {
+        const QString s = f.asString();
+        if (clip->gotoLabel(s, play)) return;
+        bool ok = false;
+        const double n = s.toDouble(&ok);
+        if (ok) clip->gotoFrame(static_cast<int>(n), play);
+        return;
+    }
+    const double n = c.vm.toNumber(f);
+    if (std::isnan(n)) return;
+    clip->gotoFrame(static_cast<int>(n), play);
+}
+
+Value mcPlay(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->play();
+    return Value();
+}
+Value mcStop(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->stop();
+    return Value();
+}
+Value mcNextFrame(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->nextFrame();
+    return Value();
+}
+Value mcPrevFrame(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->prevFrame();
+    return Value();
+}
+Value mcGotoAndPlay(NativeCall& c) {
+    gotoArg(c, true);
+    return Value();
+}
+Value mcGotoAndStop(NativeCall& c) {
+    gotoArg(c, false);
+    return Value();
+}
+
+int depthArg(NativeCall& c, std::size_t i) {
+    const double d = numberArg(c, i);
+    return std::isfinite(d) ? static_cast<int>(d) : 0;
+}
+
+Value mcAttachMovie(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 3) return Value();
+    ClipObject* r = clip->attachMovie(c.vm, stringArg(c, 0), stringArg(c, 1), depthArg(c, 2), objectArg(c, 3));
+    return r ? Value(r) : Value();
+}
+
+Value mcCreateEmptyMovieClip(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 2) return Value();
+    ClipObject* r = clip->createEmptyMovieClip(c.vm, stringArg(c, 0), depthArg(c, 1));
+    return r ? Value(r) : Value();
+}
+
+Value mcCreateTextField(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 6) return Value();
+    const QRectF r(numberArg(c, 2), numberArg(c, 3), numberArg(c, 4), numberArg(c, 5));
+    ClipObject* tf = clip->createTextField(c.vm, stringArg(c, 0), depthArg(c, 1), r);
+    // SWF 8 returns the new field; older players return nothing.
+    if (c.vm.swfVersion() >= 8 && tf) return Value(tf);
+    return Value();
+}
+
+Value mcDuplicateMovieClip(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 2) return Value();
+    ClipObject* r = clip->duplicate(c.vm, stringArg(c, 0), depthArg(c, 1), objectArg(c, 2));
+    return r ? Value(r) : Value();
+}
+
+Value mcRemoveMovieClip(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->removeClip();
+    return Value();
+}
+
+Value mcSwapDepths(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 1) return Value();
+    if (Object* o = objectArg(c, 0)) {
+        if (ClipObject* other = o->asClip()) clip->swapWith(other);
+        return Value();
+    }
+    const double d = numberArg(c, 0);
+    if (!std::isfinite(d)) return Value();
+    clip->swapDepths(static_cast<int>(d));
+    return Value();
+}
+
+Value mcGetDepth(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    return clip ? Value(clip->depth()) : Value();
+}
+
+Value mcGetNextHighestDepth(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    return clip ? Value(clip->nextHighestDepth()) : Value();
+}
+
+Value mcGetInstanceAtDepth(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 1) return Value();
+    const double d = numberArg(c, 0);
+    if (!std::isfinite(d)) return Value();
+    ClipObject* r = clip->instanceAtDepth(static_cast<int>(d));
+    return r ? Value(r) : Value();
+}
+
+Value boundsObject(NativeCall& c, bool) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    ClipObject* space = clip;
+    if (c.argc() > 0) {
+        Object* o = objectArg(c, 0);
+        space = o ? o->asClip() : nullptr;
+        if (!space) {
+            // A path string names the target space.
+            const Value v = c.arg(0);
+            if (!v.isString()) return Value();
+            return Value();
+        }
+    }
+    const QRectF r = clip->bounds(space);
+    Object* out = c.vm.newObject();
+    out->set(c.vm, QStringLiteral("xMin"), Value(r.left()));
+    out->set(c.vm, QStringLiteral("xMax"), Value(r.right()));
+    out->set(c.vm, QStringLiteral("yMin"), Value(r.top()));
+    out->set(c.vm, QStringLiteral("yMax"), Value(r.bottom()));
+    return Value(out);
+}
+
+Value mcGetBounds(NativeCall& c) { return boundsObject(c, false); }
+Value mcGetRect(NativeCall& c) { return boundsObject(c, true); }
+
+Value convertPoint(NativeCall& c, bool toGlobal) {
+    ClipObject* clip = thisClip(c);
+    Object* pt = objectArg(c, 0);
+    if (!clip || !pt) return Value();
+    const Value xv = pt->get(c.vm, QStringLiteral("x"));
+    const Value yv = pt->get(c.vm, QStringLiteral("y"));
+    if (!xv.isNumber() || !yv.isNumber()) return Value();
+    const QPointF p(xv.asNumber(), yv.asNumber());
+    const QPointF r = toGlobal ? clip->localToGlobal(p) : clip->globalToLocal(p);
+    pt->set(c.vm, QStringLiteral("x"), Value(r.x()));
+    pt->set(c.vm, QStringLiteral("y"), Value(r.y()));
+    return Value();
+}
+
+Value mcLocalToGlobal(NativeCall& c) { return convertPoint(c, true); }
+Value mcGlobalToLocal(NativeCall& c) { return convertPoint(c, false); }
+
+Value mcHitTest(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value(false);
+    if (c.argc() >= 2) {
+        const double x = numberArg(c, 0);
+        const double y = numberArg(c, 1);
+        const bool shape = c.argc() > 2 && c.vm.toBoolean(c.arg(2));
+        if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
+        return Value(clip->hitTestPoint(x, y, shape));
+    }
+    Object* o = objectArg(c, 0);
+    ClipObject* other = o ? o->asClip() : nullptr;
+    if (!other || !other->hasDisplay()) return Value(false);
+    return Value(clip->hitTestClip(other));
+}
+
+Value mcStartDrag(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    DragOptions o;
+    o.lockCenter = c.vm.toBoolean(c.arg(0));
+    if (c.argc() >= 5) {
+        o.constrained = true;
+        o.bounds = QRectF(QPointF(numberArg(c, 1), numberArg(c, 2)), QPointF(numberArg(c, 3), numberArg(c, 4)));
+    }
+    clip->startDrag(o);
+    return Value();
+}
+
+Value mcStopDrag(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->stopDrag();
+    return Value();
+}
+
+Value mcGetBytesLoaded(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    return clip ? Value(clip->bytesTotal()) : Value();
+}
+
+Value mcGetBytesTotal(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    return clip ? Value(clip->bytesTotal()) : Value();
+}
+
+Value mcGetSWFVersion(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    return clip ? Value(clip->swfVersion() ? clip->swfVersion() : c.vm.swfVersion()) : Value(-1);
+}
+
+Value mcGetURL(NativeCall& c) {
+    const QString url = stringArg(c, 0);
+    if (url.startsWith(QStringLiteral("FSCommand:"), Qt::CaseInsensitive)) {
+        c.vm.fsCommand(url.mid(10), stringArg(c, 1));
+        return Value();
+    }
+    c.vm.fsCommand(QStringLiteral("__getURL"), url + u'\n' + stringArg(c, 1));
+    return Value();
+}
+
+Value mcLoadMovie(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    c.vm.fsCommand(QStringLiteral("__loadMovie"), stringArg(c, 0) + u'\n' + clip->targetPath());
+    clip->loadMovie(c.vm, stringArg(c, 0), stringArg(c, 1));
+    return Value();
+}
+
+Value mcLoadVariables(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    c.vm.fsCommand(QStringLiteral("__loadVariables"), stringArg(c, 0) + u'\n' + clip->targetPath());
+    return Value();
+}
+
+Value mcUnloadMovie(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->unloadMovie();
+    return Value();
+}
+
+Value mcSetMask(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    Object* o = objectArg(c, 0);
+    clip->setMask(o ? o->asClip() : nullptr);
+    return Value(true);
+}
+
+// ------------------------------------------------------------- drawing API
+
+std::uint32_t rgbArg(NativeCall& c, std::size_t i) {
+    return static_cast<std::uint32_t>(c.vm.toInt32(c.arg(i))) & 0xFFFFFF;
+}
+
+double alphaArg(NativeCall& c, std::size_t i) {
+    if (i >= c.argc() || c.arg(i).isUndefined()) return 100;
+    const double a = numberArg(c, i);
+    return std::isnan(a) ? 0 : a;
+}
+
+Value mcLineStyle(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    if (c.argc() == 0 || c.arg(0).isUndefined()) {
+        clip->drawLineStyle(nullptr);
+        return Value();
+    }
+    LineSpec s;
+    s.thickness = numberArg(c, 0);
+    if (std::isnan(s.thickness)) s.thickness = 0;
+    s.rgb = rgbArg(c, 1);
+    s.alpha = alphaArg(c, 2);
+    s.pixelHinting = c.vm.toBoolean(c.arg(3));
+    if (c.argc() > 4 && !c.arg(4).isNullish()) s.noScale = stringArg(c, 4);
+    if (c.argc() > 5 && !c.arg(5).isNullish()) s.caps = stringArg(c, 5);
+    if (c.argc() > 6 && !c.arg(6).isNullish()) s.joints = stringArg(c, 6);
+    if (c.argc() > 7 && !c.arg(7).isNullish()) s.miterLimit = numberArg(c, 7);
+    clip->drawLineStyle(&s);
+    return Value();
+}
+
+Value mcBeginFill(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip) return Value();
+    if (c.argc() == 0 || c.arg(0).isUndefined()) {
+        clip->drawBeginFill(nullptr);
+        return Value();
+    }
+    FillSpec f;
+    f.rgb = rgbArg(c, 0);
+    f.alpha = alphaArg(c, 1);
+    clip->drawBeginFill(&f);
+    return Value();
+}
+
+bool readNumbers(NativeCall& c, const Value& v, std::vector<double>& out) {
+    Object* a = v.asObject();
+    if (!a) return false;
+    const double n = c.vm.toNumber(a->get(c.vm, QStringLiteral("length")));
+    for (int i = 0; i < static_cast<int>(std::min(n, 64.0)); ++i)
+        out.push_back(c.vm.toNumber(a->get(c.vm, QString::number(i))));
+    return true;
+}
+
+// The gradient box: either a matrix object {a,b,c,d,tx,ty} or the
+// {matrixType:"box", x, y, w, h, r} form.
+Affine gradientMatrix(NativeCall& c, Object* m) {
+    Affine out;
+    if (!m) return out;
+    auto num = [&](const char16_t* name) { return c.vm.toNumber(m->get(c.vm, QString::fromUtf16(name))); };
+    const Value type = m->get(c.vm, QStringLiteral("matrixType"));
+    if (type.isString() && type.asString() == QStringLiteral("box")) {
+        const double x = num(u"x"), y = num(u"y"), w = num(u"w"), h = num(u"h"), r = num(u"r");
+        const double sx = w / 1638.4, sy = h / 1638.4;
+        out.a = sx * std::cos(r);
+        out.b = sx * std::sin(r);
+        out.c = -sy * std::sin(r);
+        out.d = sy * std::cos(r);
+        out.tx = x + w / 2;
+        out.ty = y + h / 2;
+        return out;
+    }
+    if (m->get(c.vm, QStringLiteral("tx")).isNumber()) {
+        // A flash.geom.Matrix maps the gradient square itself.
+        out.a = num(u"a");
+        out.b = num(u"b");
+        out.c = num(u"c");
+        out.d = num(u"d");
+        out.tx = num(u"tx");
+        out.ty = num(u"ty");
+        return out;
+    }
+    // The old 3x3 form {a, b, d, e, g, h} scales a one-pixel gradient square.
+    out.a = num(u"a") / 1638.4;
+    out.b = num(u"b") / 1638.4;
+    out.c = num(u"d") / 1638.4;
+    out.d = num(u"e") / 1638.4;
+    out.tx = num(u"g");
+    out.ty = num(u"h");
+    return out;
+}
+
+Value mcBeginGradientFill(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 5) return Value();
+    FillSpec f;
+    const QString type = stringArg(c, 0).toLower();
+    if (type == QStringLiteral("linear")) f.kind = FillSpec::Kind::Linear;
+    else if (type == QStringLiteral("radial")) f.kind = FillSpec::Kind::Radial;
+    else return Value();
+    std::vector<double> colors;
+    if (!readNumbers(c, c.arg(1), colors) || !readNumbers(c, c.arg(2), f.alphas) ||
+        !readNumbers(c, c.arg(3), f.ratios))
+        return Value();
+    for (double col : colors) f.colors.push_back(static_cast<std::uint32_t>(static_cast<std::int64_t>(col)) & 0xFFFFFF);
+    f.matrix = gradientMatrix(c, objectArg(c, 4));
+    if (c.argc() > 5 && !c.arg(5).isNullish()) f.spread = stringArg(c, 5);
+    if (c.argc() > 6 && !c.arg(6).isNullish()) f.interpolation = stringArg(c, 6);
+    if (c.argc() > 7) f.focalPoint = std::clamp(numberArg(c, 7), -1.0, 1.0);
+    clip->drawBeginFill(&f);
+    return Value();
+}
+
+Value mcEndFill(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->drawEndFill();
+    return Value();
+}
+
+Value mcMoveTo(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 2) return Value();
+    clip->drawMoveTo(numberArg(c, 0), numberArg(c, 1));
+    return Value();
+}
+
+Value mcLineTo(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 2) return Value();
+    clip->drawLineTo(numberArg(c, 0), numberArg(c, 1));
+    return Value();
+}
+
+Value mcCurveTo(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    if (!clip || c.argc() < 4) return Value();
+    clip->drawCurveTo(numberArg(c, 0), numberArg(c, 1), numberArg(c, 2), numberArg(c, 3));
+    return Value();
+}
+
+Value mcClear(NativeCall& c) {
+    if (ClipObject* clip = thisClip(c)) clip->drawClear();
+    return Value();
+}
+
+Value mcCtor(NativeCall& c) { return c.thisv; }
+
+}  // namespace
+
+void installMovieClip(Vm& vm) {
+    Object* proto = vm.newObject();
+    vm.protos().movieClip = proto;
+    FunctionObject* ctor = vm.newClass(mcCtor, proto);
+    struct {
+        const char16_t* name;
+        NativeFn fn;
+        int version;
+    } const methods[] = {
+        {u"play", mcPlay, 5},
+        {u"stop", mcStop, 5},
+        {u"nextFrame", mcNextFrame, 5},
+        {u"prevFrame", mcPrevFrame, 5},
+        {u"gotoAndPlay", mcGotoAndPlay, 5},
+        {u"gotoAndStop", mcGotoAndStop, 5},
+        {u"attachMovie", mcAttachMovie, 5},
+        {u"duplicateMovieClip", mcDuplicateMovieClip, 5},
+        {u"removeMovieClip", mcRemoveMovieClip, 5},
+        {u"swapDepths", mcSwapDepths, 5},
+        {u"getDepth", mcGetDepth, 5},
+        {u"getBounds", mcGetBounds, 5},
+        {u"localToGlobal", mcLocalToGlobal, 5},
+        {u"globalToLocal", mcGlobalToLocal, 5},
+        {u"hitTest", mcHitTest, 5},
+        {u"startDrag", mcStartDrag, 5},
+        {u"stopDrag", mcStopDrag, 5},
+        {u"getBytesLoaded", mcGetBytesLoaded, 5},
+        {u"getBytesTotal", mcGetBytesTotal, 5},
+        {u"getURL", mcGetURL, 5},
+        {u"loadMovie", mcLoadMovie, 5},
+        {u"loadVariables", mcLoadVariables, 5},
+        {u"unloadMovie", mcUnloadMovie, 5},
+        {u"createEmptyMovieClip", mcCreateEmptyMovieClip, 6},
+        {u"createTextField", mcCreateTextField, 6},
+        {u"getNextHighestDepth", mcGetNextHighestDepth, 7},
+        {u"getInstanceAtDepth", mcGetInstanceAtDepth, 7},
+        {u"getSWFVersion", mcGetSWFVersion, 6},
+        {u"setMask", mcSetMask, 6},
+        {u"getRect", mcGetRect, 8},
+        {u"lineStyle", mcLineStyle, 6},
+        {u"beginFill", mcBeginFill, 6},
+        {u"beginGradientFill", mcBeginGradientFill, 6},
+        {u"endFill", mcEndFill, 6},
+        {u"moveTo", mcMoveTo, 6},
+        {u"lineTo", mcLineTo, 6},
+        {u"curveTo", mcCurveTo, 6},
+        {u"clear", mcClear, 6},
+    };
+    for (const auto& m : methods)
+        vm.defineMethod(proto, QString::fromUtf16(m.name), m.fn, kBuiltin | versionFlags(m.version));
+    defineGlobal(vm, QStringLiteral("MovieClip"), Value(ctor));
+}
+
+}  // namespace swf::avm1::builtins

@@ -1,0 +1,903 @@
+#include "display_clip.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "script_engine.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline/geometry.h"
+#include "swf/timeline/stage.h"
+
+namespace swf::avm1 {
+
+namespace {
+
+constexpr double kTwips = 20.0;
+
+// Flash keeps positions in whole twips: assigned pixels are truncated to them.
+double toTwips(double px) {
+    if (!std::isfinite(px)) return 0;
+    return std::trunc(px * kTwips);
+}
+
+// Colour multipliers are 8.8 fixed point.
+double toFixed8(double v) {
+    if (!std::isfinite(v)) return 0;
+    return std::trunc(v * 256.0) / 256.0;
+}
+
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kBlendNames[] = {"normal", "normal", "layer", "multiply", "screen", "lighten",
+                                   "darken", "difference", "add", "subtract", "invert", "alpha",
+                                   "erase", "overlay", "hardlight"};
+
+QString stripHtml(const QString& html) {
+    QString out;
+    bool inTag = false;
+    QString tag;
+    for (int i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (inTag) {
+            if (c == u'>') {
+                inTag = false;
+                const QString t = tag.trimmed().toLower();
+                if (t == QStringLiteral("br") || t == QStringLiteral("br/") || t == QStringLiteral("/p"))
+                    out += u'\r';
+            } else {
+                tag += c;
+            }
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            tag.clear();
+            continue;
+        }
+        if (c == u'&') {
+            const int semi = html.indexOf(u';', i);
+            if (semi > i && semi - i <= 6) {
+                const QString ent = html.mid(i + 1, semi - i - 1);
+                QChar rep;
+                if (ent == QStringLiteral("lt")) rep = u'<';
+                else if (ent == QStringLiteral("gt")) rep = u'>';
+                else if (ent == QStringLiteral("amp")) rep = u'&';
+                else if (ent == QStringLiteral("quot")) rep = u'"';
+                else if (ent == QStringLiteral("apos")) rep = u'\'';
+                else if (ent == QStringLiteral("nbsp")) rep = QChar(0xA0);
+                if (!rep.isNull()) {
+                    out += rep;
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    if (out.endsWith(u'\r')) out.chop(1);
+    return out;
+}
+
+}  // namespace
+
+DisplayClip::DisplayClip(Object* proto, ScriptEngine& engine, const std::shared_ptr<DisplayObject>& obj)
+    : ClipObject(proto), engine_(engine), obj_(obj) {}
+
+MovieClip* DisplayClip::movieClip() const {
+    DisplayObject* o = display();
+    return o && o->kind() == DisplayKind::MovieClip ? static_cast<MovieClip*>(o) : nullptr;
+}
+
+EditTextObject* DisplayClip::editText() const {
+    DisplayObject* o = display();
+    return o && o->kind() == DisplayKind::EditText ? static_cast<EditTextObject*>(o) : nullptr;
+}
+
+ClipObject::Kind DisplayClip::kind() const {
+    DisplayObject* o = display();
+    if (!o) return Kind::MovieClip;
+    switch (o->kind()) {
+    case DisplayKind::MovieClip: return Kind::MovieClip;
+    case DisplayKind::Button: return Kind::Button;
+    case DisplayKind::EditText: return Kind::TextField;
+    default: return Kind::Other;
+    }
+}
+
+bool DisplayClip::removed() const {
+    DisplayObject* o = display();
+    return !o || o->removed();
+}
+
+QString DisplayClip::name() const {
+    DisplayObject* o = display();
+    return o ? fromStd(o->name()) : QString();
+}
+
+void DisplayClip::setName(const QString& name) {
+    if (DisplayObject* o = display()) o->setName(name.toStdString());
+}
+
+ClipObject* DisplayClip::parentClip() const {
+    DisplayObject* o = display();
+    if (!o || !o->parent()) return nullptr;
+    return engine_.clipFor(o->parent());
+}
+
+int DisplayClip::levelNumber() const {
+    DisplayObject* o = display();
+    if (!o || !engine_.stage()) return -1;
+    return o == &engine_.stage()->root() ? 0 : -1;
+}
+
+ClipObject* DisplayClip::childByName(Vm& vm, const QString& name) {
+    DisplayObject* o = display();
+    if (!o || name.isEmpty()) return nullptr;
+    const DisplayList* list = nullptr;
+    if (o->kind() == DisplayKind::MovieClip) list = &static_cast<MovieClip*>(o)->children();
+    else if (o->kind() == DisplayKind::Button) list = &static_cast<ButtonObject*>(o)->children();
+    if (!list) return nullptr;
+    // The lowest depth wins when two children share a name.
+    const std::string n = name.toStdString();
+    for (const auto& [depth, child] : list->items()) {
+        if (child->removed()) continue;
+        const bool match = vm.caseSensitive() ? child->name() == n
+                                              : fromStd(child->name()).compare(name, Qt::CaseInsensitive) == 0;
+        if (!match) continue;
+        if (ClipObject* c = engine_.clipFor(child.get())) return c;
+    }
+    return nullptr;
+}
+
+std::vector<ClipObject*> DisplayClip::children() {
+    std::vector<ClipObject*> out;
+    MovieClip* mc = movieClip();
+    if (!mc) return out;
+    for (const auto& [depth, child] : mc->children().items()) {
+        if (ClipObject* c = engine_.clipFor(child.get())) out.push_back(c);
+    }
+    return out;
+}
+
+int DisplayClip::depth() const {
+    DisplayObject* o = display();
+    return o ? o->depth() - kScriptDepthOffset : 0;
+}
+
+int DisplayClip::swfVersion() const {
+    return engine_.stage() ? engine_.stage()->movie().swfVersion() : 0;
+}
+
+// ------------------------------------------------------------ transform
+
+void DisplayClip::cacheTransform() const {
+    DisplayObject* o = display();
+    if (!o) return;
+    const Matrix& m = o->matrix();
+    if (cacheValid_ && m.a == cachedA_ && m.b == cachedB_ && m.c == cachedC_ && m.d == cachedD_) return;
+    xscale_ = std::sqrt(m.a * m.a + m.b * m.b) * 100.0;
+    yscale_ = std::sqrt(m.c * m.c + m.d * m.d) * 100.0;
+    rotation_ = std::atan2(m.b, m.a);
+    const double rotationY = std::atan2(-m.c, m.d);
+    skew_ = rotationY - rotation_;
+    cachedA_ = m.a;
+    cachedB_ = m.b;
+    cachedC_ = m.c;
+    cachedD_ = m.d;
+    cacheValid_ = true;
+}
+
+void DisplayClip::applyTransformCache() {
+    DisplayObject* o = display();
+    if (!o) return;
+    Matrix m = o->matrix();
+    const double sx = xscale_ / 100.0;
+    const double sy = yscale_ / 100.0;
+    m.a = sx * std::cos(rotation_);
+    m.b = sx * std::sin(rotation_);
+    m.c = -sy * std::sin(rotation_ + skew_);
+    m.d = sy * std::cos(rotation_ + skew_);
+    o->setMatrix(m);
+    o->setTransformedByScript(true);
+    cachedA_ = m.a;
+    cachedB_ = m.b;
+    cachedC_ = m.c;
+    cachedD_ = m.d;
+    cacheValid_ = true;
+}
+
+Affine DisplayClip::matrix() const {
+    DisplayObject* o = display();
+    if (!o) return {};
+    const Matrix& m = o->matrix();
+    return Affine{m.a, m.b, m.c, m.d, m.tx / kTwips, m.ty / kTwips};
+}
+
+void DisplayClip::setMatrix(const Affine& a) {
+    DisplayObject* o = display();
+    if (!o) return;
+    Matrix m{a.a, a.b, a.c, a.d, toTwips(a.tx), toTwips(a.ty)};
+    o->setMatrix(m);
+    o->setTransformedByScript(true);
+    cacheValid_ = false;
+}
+
+ColorXform DisplayClip::colorTransform() const {
+    DisplayObject* o = display();
+    if (!o) return {};
+    const ColorTransform& c = o->colorTransform();
+    return ColorXform{c.rMul, c.gMul, c.bMul, c.aMul, c.rAdd, c.gAdd, c.bAdd, c.aAdd};
+}
+
+void DisplayClip::setColorTransform(const ColorXform& x) {
+    DisplayObject* o = display();
+    if (!o) return;
+    ColorTransform c;
+    c.rMul = toFixed8(x.rMul);
+    c.gMul = toFixed8(x.gMul);
+    c.bMul = toFixed8(x.bMul);
+    c.aMul = toFixed8(x.aMul);
+    c.rAdd = std::trunc(x.rAdd);
+    c.gAdd = std::trunc(x.gAdd);
+    c.bAdd = std::trunc(x.bAdd);
+    c.aAdd = std::trunc(x.aAdd);
+    o->setColorTransform(c);
+    o->setTransformedByScript(true);
+}
+
+// ----------------------------------------------------------- properties
+
+Value DisplayClip::property(Vm& vm, DisplayProperty p) {
+    DisplayObject* o = display();
+    if (!o) return Value();
+    Stage* stage = engine_.stage();
+    switch (p) {
+    case DisplayProperty::X: return Value(o->matrix().tx / kTwips);
+    case DisplayProperty::Y: return Value(o->matrix().ty / kTwips);
+    case DisplayProperty::XScale: cacheTransform(); return Value(xscale_);
+    case DisplayProperty::YScale: cacheTransform(); return Value(yscale_);
+    case DisplayProperty::Rotation: {
+        cacheTransform();
+        double deg = rotation_ * 180.0 / std::numbers::pi;
+        return Value(deg);
+    }
+    case DisplayProperty::Alpha: return Value(o->colorTransform().aMul * 100.0);
+    case DisplayProperty::Visible: return Value(o->visible());
+    case DisplayProperty::Width:
+    case DisplayProperty::Height: {
+        const Rect r = stage->bounds(*o, o->parent());
+        if (isEmpty(r)) return Value(0);
+        return Value((p == DisplayProperty::Width ? r.width() : r.height()) / kTwips);
+    }
+    case DisplayProperty::CurrentFrame:
+    case DisplayProperty::TotalFrames:
+    case DisplayProperty::FramesLoaded:
+        if (!movieClip()) return Value();
+        return ClipObject::property(vm, p);
+    case DisplayProperty::DropTarget: return Value(QString());
+    case DisplayProperty::Url: return Value(QString());
+    case DisplayProperty::HighQuality: return Value(1);
+    case DisplayProperty::FocusRect: return Value::null();
+    case DisplayProperty::SoundBufTime: return Value(5);
+    case DisplayProperty::Quality: return Value(QStringLiteral("HIGH"));
+    case DisplayProperty::XMouse: return Value(mousePosition().x());
+    case DisplayProperty::YMouse: return Value(mousePosition().y());
+    default: return ClipObject::property(vm, p);
+    }
+}
+
+void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
+    DisplayObject* o = display();
+    if (!o) return;
+    switch (p) {
+    case DisplayProperty::X:
+    case DisplayProperty::Y: {
+        const double n = vm.toNumber(v);
+        if (std::isnan(n)) return;
+        Matrix m = o->matrix();
+        (p == DisplayProperty::X ? m.tx : m.ty) = toTwips(n);
+        o->setMatrix(m);
+        o->setTransformedByScript(true);
+        return;
+    }
+    case DisplayProperty::XScale:
+    case DisplayProperty::YScale: {
+        const double n = vm.toNumber(v);
+        if (std::isnan(n)) return;
+        cacheTransform();
+        (p == DisplayProperty::XScale ? xscale_ : yscale_) = n;
+        applyTransformCache();
+        return;
+    }
+    case DisplayProperty::Rotation: {
+        double n = vm.toNumber(v);
+        if (std::isnan(n)) return;
+        cacheTransform();
+        n = std::fmod(n, 360.0);
+        if (n > 180) n -= 360;
+        if (n < -180) n += 360;
+        rotation_ = n * std::numbers::pi / 180.0;
+        applyTransformCache();
+        return;
+    }
+    case DisplayProperty::Alpha: {
+        const double n = vm.toNumber(v);
+        if (std::isnan(n)) return;
+        ColorTransform c = o->colorTransform();
+        c.aMul = toFixed8(n / 100.0);
+        o->setColorTransform(c);
+        o->setTransformedByScript(true);
+        return;
+    }
+    case DisplayProperty::Visible: {
+        // Old movies turn the value into a number first, like the player's _visible.
+        o->setVisible(vm.toBoolean(v.isString() ? Value(vm.toNumber(v)) : v));
+        return;
+    }
+    case DisplayProperty::Width:
+    case DisplayProperty::Height: {
+        const double n = vm.toNumber(v);
+        if (std::isnan(n)) return;
+        Stage* stage = engine_.stage();
+        const Rect local = stage->localBounds(*o);
+        if (isEmpty(local)) return;
+        const double extent = (p == DisplayProperty::Width ? local.width() : local.height()) / kTwips;
+        if (extent == 0) return;
+        cacheTransform();
+        (p == DisplayProperty::Width ? xscale_ : yscale_) = n / extent * 100.0;
+        applyTransformCache();
+        return;
+    }
+    case DisplayProperty::Name: setName(vm.toString(v)); return;
+    default: return;
+    }
+}
+
+// --------------------------------------------------------------- timeline
+
+void DisplayClip::play() {
+    if (MovieClip* mc = movieClip()) mc->play();
+}
+void DisplayClip::stop() {
+    if (MovieClip* mc = movieClip()) mc->stop();
+}
+void DisplayClip::nextFrame() {
+    if (MovieClip* mc = movieClip()) mc->nextFrame();
+}
+void DisplayClip::prevFrame() {
+    if (MovieClip* mc = movieClip()) mc->prevFrame();
+}
+void DisplayClip::gotoFrame(int frame, bool andPlay) {
+    MovieClip* mc = movieClip();
+    if (!mc || mc->removed()) return;
+    mc->gotoFrame(frame, andPlay);
+}
+bool DisplayClip::gotoLabel(const QString& label, bool andPlay) {
+    MovieClip* mc = movieClip();
+    if (!mc || mc->removed()) return false;
+    return mc->gotoLabel(label.toStdString(), andPlay);
+}
+int DisplayClip::currentFrame() const {
+    MovieClip* mc = movieClip();
+    return mc ? std::max(1, mc->currentFrame()) : 0;
+}
+int DisplayClip::totalFrames() const {
+    MovieClip* mc = movieClip();
+    return mc ? mc->totalFrames() : 0;
+}
+int DisplayClip::frameOfLabel(const QString& label) const {
+    MovieClip* mc = movieClip();
+    if (!mc) return 0;
+    return mc->timeline().frameOfLabel(label.toStdString()).value_or(0);
+}
+bool DisplayClip::isPlaying() const {
+    MovieClip* mc = movieClip();
+    return mc && mc->playing();
+}
+
+std::vector<ActionCodePtr> DisplayClip::frameScripts(int frame) {
+    std::vector<ActionCodePtr> out;
+    MovieClip* mc = movieClip();
+    Vm* vm = engine_.vm();
+    if (!mc || !vm || frame < 1 || frame > mc->timeline().frameCount()) return out;
+    for (const Tag* t : mc->timeline().frames[size_t(frame - 1)].tags) {
+        if (auto* a = std::get_if<DoAction>(&t->body)) out.push_back(vm->codeFor(a->actions.data(), a->actions));
+    }
+    return out;
+}
+
+// ----------------------------------------------------------- display list
+
+namespace {
+
+void copyInitObject(Vm& vm, Object* init, ClipObject* target) {
+    if (!init || !target) return;
+    std::vector<QString> keys;
+    init->enumerableKeys(vm, keys);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) target->set(vm, *it, init->get(vm, *it));
+}
+
+}  // namespace
+
+ClipObject* DisplayClip::duplicate(Vm& vm, const QString& name, int depth, Object* init) {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || o->removed() || !stage) return nullptr;
+    DisplayObject* dup = stage->duplicateMovieClip(*o, name.toStdString(), depth + kScriptDepthOffset);
+    ClipObject* c = dup ? engine_.clipFor(dup) : nullptr;
+    copyInitObject(vm, init, c);
+    return c;
+}
+
+bool DisplayClip::removeClip() {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage) return false;
+    return stage->removeMovieClip(*o);
+}
+
+ClipObject* DisplayClip::attachMovie(Vm& vm, const QString& symbol, const QString& name, int depth,
+                                     Object* init) {
+    MovieClip* mc = movieClip();
+    Stage* stage = engine_.stage();
+    if (!mc || mc->removed() || !stage) return nullptr;
+    DisplayObject* child = stage->attachMovie(*mc, symbol.toStdString(), name.toStdString(),
+                                              depth + kScriptDepthOffset);
+    ClipObject* c = child ? engine_.clipFor(child) : nullptr;
+    copyInitObject(vm, init, c);
+    return c;
+}
+
+ClipObject* DisplayClip::createEmptyMovieClip(Vm&, const QString& name, int depth) {
+    MovieClip* mc = movieClip();
+    Stage* stage = engine_.stage();
+    if (!mc || mc->removed() || !stage) return nullptr;
+    MovieClip* child = stage->createEmptyMovieClip(*mc, name.toStdString(), depth + kScriptDepthOffset);
+    return child ? engine_.clipFor(child) : nullptr;
+}
+
+ClipObject* DisplayClip::createTextField(Vm&, const QString&, int, const QRectF&) { return nullptr; }
+
+bool DisplayClip::swapDepths(int depth) {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage || !o->parentClip()) return false;
+    stage->swapDepths(*o, depth + kScriptDepthOffset);
+    return true;
+}
+
+bool DisplayClip::swapWith(ClipObject* other) {
+    auto* dc = dynamic_cast<DisplayClip*>(other);
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !dc || !dc->display() || !stage) return false;
+    stage->swapDepths(*o, *dc->display());
+    return true;
+}
+
+int DisplayClip::nextHighestDepth() {
+    MovieClip* mc = movieClip();
+    Stage* stage = engine_.stage();
+    if (!mc || !stage) return 0;
+    return stage->nextHighestDepth(*mc) - kScriptDepthOffset;
+}
+
+ClipObject* DisplayClip::instanceAtDepth(int depth) {
+    MovieClip* mc = movieClip();
+    Stage* stage = engine_.stage();
+    if (!mc || !stage) return nullptr;
+    DisplayObject* o = stage->instanceAtDepth(*mc, depth + kScriptDepthOffset);
+    return o ? engine_.clipFor(o) : nullptr;
+}
+
+void DisplayClip::startDrag(const DragOptions& options) {
+    std::optional<QRectF> bounds;
+    if (options.constrained) bounds = options.bounds;
+    engine_.setDragged(this, options.lockCenter, bounds);
+}
+
+void DisplayClip::stopDrag() { engine_.setDragged(nullptr, false, std::nullopt); }
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+Rgba rgbaOf(std::uint32_t rgb, double alphaPercent) {
+    Rgba c;
+    c.r = static_cast<uint8_t>((rgb >> 16) & 0xFF);
+    c.g = static_cast<uint8_t>((rgb >> 8) & 0xFF);
+    c.b = static_cast<uint8_t>(rgb & 0xFF);
+    const double a = std::clamp(std::isnan(alphaPercent) ? 100.0 : alphaPercent, 0.0, 100.0);
+    c.a = static_cast<uint8_t>(std::lround(a * 2.55));
+    return c;
+}
+
+}  // namespace
+
+void DisplayClip::drawClear() {
+    if (MovieClip* mc = movieClip()) {
+        mc->drawing().clear();
+        mc->markChanged();
+    }
+}
+
+void DisplayClip::drawLineStyle(const LineSpec* spec) {
+    MovieClip* mc = movieClip();
+    if (!mc) return;
+    if (!spec) {
+        mc->drawing().lineStyle(std::nullopt);
+        return;
+    }
+    LineStyle s;
+    s.width = static_cast<uint16_t>(std::clamp(spec->thickness, 0.0, 255.0) * kTwips);
+    s.color = rgbaOf(spec->rgb, spec->alpha);
+    s.pixelHinting = spec->pixelHinting;
+    const QString ns = spec->noScale.toLower();
+    s.noHScale = ns == QStringLiteral("none") || ns == QStringLiteral("horizontal");
+    s.noVScale = ns == QStringLiteral("none") || ns == QStringLiteral("vertical");
+    const QString caps = spec->caps.toLower();
+    const CapStyle cap = caps == QStringLiteral("none")     ? CapStyle::None
+                         : caps == QStringLiteral("square") ? CapStyle::Square
+                                                            : CapStyle::Round;
+    s.startCap = s.endCap = cap;
+    const QString joints = spec->joints.toLower();
+    s.join = joints == QStringLiteral("miter")   ? JoinStyle::Miter
+             : joints == QStringLiteral("bevel") ? JoinStyle::Bevel
+                                                 : JoinStyle::Round;
+    s.miterLimit = std::clamp(spec->miterLimit, 1.0, 255.0);
+    mc->drawing().lineStyle(s);
+    mc->markChanged();
+}
+
+void DisplayClip::drawBeginFill(const FillSpec* spec) {
+    MovieClip* mc = movieClip();
+    if (!mc) return;
+    if (!spec) {
+        mc->drawing().beginFill(std::nullopt);
+        return;
+    }
+    FillStyle f;
+    if (spec->kind == FillSpec::Kind::Solid) {
+        f.type = FillType::Solid;
+        f.color = rgbaOf(spec->rgb, spec->alpha);
+    } else {
+        f.type = spec->kind == FillSpec::Kind::Linear
+                     ? FillType::LinearGradient
+                     : (spec->focalPoint != 0 ? FillType::FocalRadialGradient : FillType::RadialGradient);
+        // Gradient space is a 32768-twip square centred on the origin.
+        const Affine& m = spec->matrix;
+        f.matrix = Matrix{m.a, m.b, m.c, m.d, m.tx * kTwips, m.ty * kTwips};
+        const QString spread = spec->spread.toLower();
+        f.gradient.spread = spread == QStringLiteral("reflect") ? SpreadMode::Reflect
+                            : spread == QStringLiteral("repeat") ? SpreadMode::Repeat
+                                                                 : SpreadMode::Pad;
+        f.gradient.interpolation = spec->interpolation.compare(QStringLiteral("linearRGB"), Qt::CaseInsensitive) == 0
+                                       ? InterpolationMode::Linear
+                                       : InterpolationMode::Normal;
+        f.gradient.focalPoint = spec->focalPoint;
+        const std::size_t n = std::min({spec->colors.size(), spec->alphas.size(), spec->ratios.size(), std::size_t(15)});
+        for (std::size_t i = 0; i < n; ++i) {
+            GradientRecord r;
+            r.color = rgbaOf(spec->colors[i], spec->alphas[i]);
+            r.ratio = static_cast<uint8_t>(std::clamp(spec->ratios[i], 0.0, 255.0));
+            f.gradient.records.push_back(r);
+        }
+    }
+    mc->drawing().beginFill(f);
+    mc->markChanged();
+}
+
+void DisplayClip::drawEndFill() {
+    if (MovieClip* mc = movieClip()) {
+        mc->drawing().endFill();
+        mc->markChanged();
+    }
+}
+
+void DisplayClip::drawMoveTo(double x, double y) {
+    if (MovieClip* mc = movieClip()) mc->drawing().moveTo(int32_t(toTwips(x)), int32_t(toTwips(y)));
+}
+
+void DisplayClip::drawLineTo(double x, double y) {
+    if (MovieClip* mc = movieClip()) {
+        mc->drawing().lineTo(int32_t(toTwips(x)), int32_t(toTwips(y)));
+        mc->markChanged();
+    }
+}
+
+void DisplayClip::drawCurveTo(double cx, double cy, double x, double y) {
+    if (MovieClip* mc = movieClip()) {
+        mc->drawing().curveTo(int32_t(toTwips(cx)), int32_t(toTwips(cy)), int32_t(toTwips(x)),
+                              int32_t(toTwips(y)));
+        mc->markChanged();
+    }
+}
+
+// --------------------------------------------------------------- geometry
+
+double DisplayClip::bytesTotal() const {
+    Stage* stage = engine_.stage();
+    if (!stage) return 0;
+    return static_cast<double>(stage->movie().header().declaredLength);
+}
+
+QString DisplayClip::exportName() const {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage || !o->character()) return {};
+    for (const auto& [name, id] : stage->movie().exports()) {
+        if (id == o->characterId()) return fromStd(name);
+    }
+    return {};
+}
+
+QRectF DisplayClip::bounds(ClipObject* space) {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage) return {};
+    auto* sc = dynamic_cast<DisplayClip*>(space);
+    const DisplayObject* spaceObj = sc ? sc->display() : o;
+    const Rect r = stage->bounds(*o, spaceObj);
+    if (isEmpty(r)) return QRectF(QPointF(6710886.4, 6710886.4), QPointF(6710886.4, 6710886.4));
+    return QRectF(QPointF(r.xMin / kTwips, r.yMin / kTwips), QPointF(r.xMax / kTwips, r.yMax / kTwips));
+}
+
+QPointF DisplayClip::localToGlobal(QPointF p) {
+    DisplayObject* o = display();
+    if (!o) return p;
+    double x, y;
+    transformPoint(o->concatenatedMatrix(), p.x() * kTwips, p.y() * kTwips, x, y);
+    return QPointF(x / kTwips, y / kTwips);
+}
+
+QPointF DisplayClip::globalToLocal(QPointF p) {
+    DisplayObject* o = display();
+    if (!o) return p;
+    auto inv = invert(o->concatenatedMatrix());
+    if (!inv) return p;
+    double x, y;
+    transformPoint(*inv, p.x() * kTwips, p.y() * kTwips, x, y);
+    return QPointF(x / kTwips, y / kTwips);
+}
+
+bool DisplayClip::hitTestPoint(double x, double y, bool shapeFlag) {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage || o->removed()) return false;
+    return stage->hitTestPoint(*o, x * kTwips, y * kTwips, shapeFlag);
+}
+
+bool DisplayClip::hitTestClip(ClipObject* other) {
+    auto* dc = dynamic_cast<DisplayClip*>(other);
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !dc || !dc->display() || !stage) return false;
+    return stage->hitTestObject(*o, *dc->display());
+}
+
+QPointF DisplayClip::mousePosition() {
+    Stage* stage = engine_.stage();
+    if (!stage) return {};
+    return globalToLocal(QPointF(stage->mouseX() / kTwips, stage->mouseY() / kTwips));
+}
+
+// ------------------------------------------------------------ text fields
+
+QString DisplayClip::variableName() const {
+    DisplayObject* o = display();
+    if (!o || o->kind() != DisplayKind::EditText || !o->character() || !o->character()->editText) return {};
+    return fromStd(o->character()->editText->variableName);
+}
+
+QString DisplayClip::fieldText() const {
+    EditTextObject* t = editText();
+    if (!t) return {};
+    const QString s = fromStd(t->text());
+    return t->html() ? stripHtml(s) : s;
+}
+
+void DisplayClip::setFieldText(const QString& text, bool html) {
+    if (EditTextObject* t = editText()) t->setText(text.toStdString(), html);
+}
+
+bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
+    EditTextObject* t = editText();
+    if (!t) return false;
+    const DefineEditText* def = t->character() ? t->character()->editText : nullptr;
+    auto is = [&](QStringView n) { return vm.nameIs(name, n); };
+    if (is(u"text")) {
+        out = Value(fieldText());
+    } else if (is(u"htmlText")) {
+        out = Value(fromStd(t->text()));
+    } else if (is(u"html")) {
+        out = Value(t->html());
+    } else if (is(u"length")) {
+        out = Value(static_cast<int>(fieldText().size()));
+    } else if (is(u"textColor")) {
+        Rgba c = t->textColor ? *t->textColor : (def && def->textColor ? *def->textColor : Rgba{});
+        out = Value(static_cast<double>((c.r << 16) | (c.g << 8) | c.b));
+    } else if (is(u"autoSize")) {
+        out = Value(autoSize_);
+    } else if (is(u"variable")) {
+        const QString v = variableName();
+        out = v.isEmpty() ? Value::null() : Value(v);
+    } else if (is(u"multiline")) {
+        out = Value(def && def->multiline);
+    } else if (is(u"wordWrap")) {
+        out = Value(def && def->wordWrap);
+    } else if (is(u"password")) {
+        out = Value(def && def->password);
+    } else if (is(u"type")) {
+        out = Value(def && !def->readOnly ? QStringLiteral("input") : QStringLiteral("dynamic"));
+    } else if (is(u"selectable")) {
+        out = Value(!(def && def->noSelect));
+    } else if (is(u"border")) {
+        out = Value(def && def->border);
+    } else if (is(u"maxChars")) {
+        out = def && def->maxLength ? Value(*def->maxLength) : Value::null();
+    } else if (is(u"scroll")) {
+        out = Value(t->scrollV);
+    } else if (is(u"hscroll")) {
+        out = Value(t->scrollH);
+    } else if (is(u"maxscroll")) {
+        out = Value(1);
+    } else if (is(u"maxhscroll")) {
+        out = Value(0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
+    EditTextObject* t = editText();
+    if (!t) return false;
+    auto is = [&](QStringView n) { return vm.nameIs(name, n); };
+    if (is(u"text")) {
+        t->setText(vm.toString(v).toStdString(), false);
+        if (!variableName().isEmpty()) {
+            if (ClipObject* parent = parentClip()) parent->set(vm, variableName(), Value(vm.toString(v)));
+        }
+    } else if (is(u"htmlText")) {
+        t->setText(vm.toString(v).toStdString(), t->html());
+    } else if (is(u"html")) {
+        const bool h = vm.toBoolean(v);
+        t->setText(t->text(), h);
+    } else if (is(u"textColor")) {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(vm.toInt32(v));
+        t->textColor = Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+        t->markChanged();
+    } else if (is(u"autoSize")) {
+        if (v.isBool()) autoSize_ = v.asBool() ? QStringLiteral("left") : QStringLiteral("none");
+        else {
+            const QString s = vm.toString(v).toLower();
+            if (s == QStringLiteral("left") || s == QStringLiteral("right") || s == QStringLiteral("center"))
+                autoSize_ = s;
+            else
+                autoSize_ = QStringLiteral("none");
+        }
+    } else if (is(u"scroll")) {
+        t->scrollV = std::max(1, vm.toInt32(v));
+        t->markChanged();
+    } else if (is(u"hscroll")) {
+        t->scrollH = std::max(0, vm.toInt32(v));
+        t->markChanged();
+    } else if (is(u"length") || is(u"maxscroll") || is(u"maxhscroll")) {
+        // read-only
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DisplayClip::getButtonLikeProperty(Vm& vm, const QString& name, Value& out) {
+    DisplayObject* o = display();
+    if (!o) return false;
+    const bool enabledName = vm.nameIs(name, u"enabled");
+    const bool cursorName = vm.nameIs(name, u"useHandCursor");
+    if (!enabledName && !cursorName) return false;
+    if (o->kind() == DisplayKind::MovieClip) {
+        auto* mc = static_cast<MovieClip*>(o);
+        out = Value(enabledName ? mc->enabled : mc->useHandCursor);
+        return true;
+    }
+    if (o->kind() == DisplayKind::Button) {
+        auto* b = static_cast<ButtonObject*>(o);
+        out = Value(enabledName ? b->enabled : b->useHandCursor);
+        return true;
+    }
+    return false;
+}
+
+bool DisplayClip::setButtonLikeProperty(Vm& vm, const QString& name, const Value& v) {
+    DisplayObject* o = display();
+    if (!o) return false;
+    const bool enabledName = vm.nameIs(name, u"enabled");
+    const bool cursorName = vm.nameIs(name, u"useHandCursor");
+    if (!enabledName && !cursorName) return false;
+    const bool b = vm.toBoolean(v);
+    if (o->kind() == DisplayKind::MovieClip) {
+        auto* mc = static_cast<MovieClip*>(o);
+        (enabledName ? mc->enabled : mc->useHandCursor) = b;
+        return false;  // also stored, so scripts read back what they wrote
+    }
+    if (o->kind() == DisplayKind::Button) {
+        auto* btn = static_cast<ButtonObject*>(o);
+        (enabledName ? btn->enabled : btn->useHandCursor) = b;
+        return false;
+    }
+    return false;
+}
+
+bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
+    if (!display()) return false;
+    if (getTextProperty(vm, name, out)) return true;
+    if (ClipObject::getSpecial(vm, name, out)) return true;
+    if (vm.nameIs(name, u"blendMode")) {
+        const auto i = static_cast<std::size_t>(display()->blendMode());
+        out = Value(QString::fromLatin1(i < std::size(kBlendNames) ? kBlendNames[i] : "normal"));
+        return true;
+    }
+    if (vm.nameIs(name, u"cacheAsBitmap")) {
+        out = Value(display()->cacheAsBitmap() || !display()->filters().empty());
+        return true;
+    }
+    return getButtonLikeProperty(vm, name, out);
+}
+
+bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
+    if (!display()) return false;
+    if (setTextProperty(vm, name, v)) return true;
+    if (ClipObject::setSpecial(vm, name, v)) return true;
+    if (vm.nameIs(name, u"blendMode")) {
+        BlendMode mode = BlendMode::Normal;
+        if (v.isNumber()) {
+            const int i = static_cast<int>(v.asNumber());
+            if (i >= 1 && i <= 14) mode = i == 1 ? BlendMode::Normal : static_cast<BlendMode>(i);
+            else return true;
+        } else {
+            const QString s = vm.toString(v).toLower();
+            bool found = false;
+            for (std::size_t i = 1; i < std::size(kBlendNames); ++i) {
+                if (s == QString::fromLatin1(kBlendNames[i])) {
+                    mode = i == 1 ? BlendMode::Normal : static_cast<BlendMode>(i);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) return true;
+        }
+        display()->setBlendMode(mode);
+        return true;
+    }
+    if (vm.nameIs(name, u"cacheAsBitmap")) {
+        display()->setCacheAsBitmap(vm.toBoolean(v));
+        return true;
+    }
+    return setButtonLikeProperty(vm, name, v);
+}
+
+bool DisplayClip::hasSpecial(Vm& vm, const QString& name) {
+    if (!display()) return false;
+    Value dummy;
+    if (getTextProperty(vm, name, dummy)) return true;
+    return ClipObject::hasSpecial(vm, name);
+}
+
+void DisplayClip::specialKeys(Vm&, std::vector<QString>& out) {
+    // for..in over a clip lists its named children, newest depth first.
+    MovieClip* mc = movieClip();
+    if (!mc) return;
+    const auto& items = mc->children().items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->second->name().empty()) continue;
+        if (it->second->kind() != DisplayKind::MovieClip && it->second->kind() != DisplayKind::Button &&
+            it->second->kind() != DisplayKind::EditText)
+            continue;
+        out.push_back(fromStd(it->second->name()));
+    }
+}
+
+void DisplayClip::trace(Tracer& tracer) { ClipObject::trace(tracer); }
+
+}  // namespace swf::avm1

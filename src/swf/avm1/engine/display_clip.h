@@ -1,0 +1,129 @@
+#pragma once
+// The script object of one display object of the timeline (movie clip,
+// button or text field). It lives in the script heap and refers to the
+// display object weakly: once the timeline removes the object, the script
+// object stays valid but behaves as a removed clip.
+
+#include <memory>
+#include <optional>
+
+#include "swf/avm1/clip_object.h"
+
+namespace swf {
+class DisplayObject;
+class MovieClip;
+class EditTextObject;
+class Stage;
+}  // namespace swf
+
+namespace swf::avm1 {
+
+class ScriptEngine;
+
+class DisplayClip : public ClipObject {
+public:
+    DisplayClip(Object* proto, ScriptEngine& engine, const std::shared_ptr<DisplayObject>& obj);
+
+    DisplayObject* display() const { return obj_.lock().get(); }
+    std::shared_ptr<DisplayObject> displayShared() const { return obj_.lock(); }
+    MovieClip* movieClip() const;
+    EditTextObject* editText() const;
+    void detach() { obj_.reset(); }
+
+    // ClipObject
+    Kind kind() const override;
+    bool removed() const override;
+    bool hasDisplay() const override { return !obj_.expired(); }
+    QString name() const override;
+    void setName(const QString& name) override;
+    ClipObject* parentClip() const override;
+    int levelNumber() const override;
+    ClipObject* childByName(Vm& vm, const QString& name) override;
+    std::vector<ClipObject*> children() override;
+    int depth() const override;
+    int swfVersion() const override;
+
+    Value property(Vm& vm, DisplayProperty p) override;
+    void setProperty(Vm& vm, DisplayProperty p, const Value& v) override;
+
+    void play() override;
+    void stop() override;
+    void nextFrame() override;
+    void prevFrame() override;
+    void gotoFrame(int frame, bool andPlay) override;
+    bool gotoLabel(const QString& label, bool andPlay) override;
+    int currentFrame() const override;
+    int totalFrames() const override;
+    int frameOfLabel(const QString& label) const override;
+    bool isPlaying() const override;
+    std::vector<ActionCodePtr> frameScripts(int frame) override;
+
+    ClipObject* duplicate(Vm& vm, const QString& name, int depth, Object* init) override;
+    bool removeClip() override;
+    ClipObject* attachMovie(Vm& vm, const QString& symbol, const QString& name, int depth,
+                            Object* init) override;
+    ClipObject* createEmptyMovieClip(Vm& vm, const QString& name, int depth) override;
+    ClipObject* createTextField(Vm& vm, const QString& name, int depth, const QRectF& rect) override;
+    bool swapDepths(int depth) override;
+    bool swapWith(ClipObject* other) override;
+    int nextHighestDepth() override;
+    ClipObject* instanceAtDepth(int depth) override;
+    void startDrag(const DragOptions& options) override;
+    void stopDrag() override;
+
+    Affine matrix() const override;
+    void setMatrix(const Affine& m) override;
+    ColorXform colorTransform() const override;
+    void setColorTransform(const ColorXform& c) override;
+
+    void drawClear() override;
+    void drawLineStyle(const LineSpec* spec) override;
+    void drawBeginFill(const FillSpec* spec) override;
+    void drawEndFill() override;
+    void drawMoveTo(double x, double y) override;
+    void drawLineTo(double x, double y) override;
+    void drawCurveTo(double cx, double cy, double x, double y) override;
+
+    double bytesTotal() const override;
+    QString exportName() const override;
+
+    QRectF bounds(ClipObject* space) override;
+    QPointF localToGlobal(QPointF p) override;
+    QPointF globalToLocal(QPointF p) override;
+    bool hitTestPoint(double x, double y, bool shapeFlag) override;
+    bool hitTestClip(ClipObject* other) override;
+    QPointF mousePosition() override;
+
+    // Text fields: the variable a field shows, and its text as scripts see it.
+    QString variableName() const;
+    QString fieldText() const;
+    void setFieldText(const QString& text, bool html);
+
+    void trace(Tracer& tracer) override;
+
+protected:
+    bool getSpecial(Vm& vm, const QString& name, Value& out) override;
+    bool setSpecial(Vm& vm, const QString& name, const Value& v) override;
+    bool hasSpecial(Vm& vm, const QString& name) override;
+    void specialKeys(Vm& vm, std::vector<QString>& out) override;
+
+private:
+    // _xscale, _yscale and _rotation are kept as set: the matrix alone cannot
+    // tell a 180 degree rotation from a flip, and Flash remembers the values.
+    void cacheTransform() const;
+    void applyTransformCache();
+    bool getTextProperty(Vm& vm, const QString& name, Value& out);
+    bool setTextProperty(Vm& vm, const QString& name, const Value& v);
+    bool getButtonLikeProperty(Vm& vm, const QString& name, Value& out);
+    bool setButtonLikeProperty(Vm& vm, const QString& name, const Value& v);
+
+    ScriptEngine& engine_;
+    std::weak_ptr<DisplayObject> obj_;
+    mutable bool cacheValid_ = false;
+    mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;
+    mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;
+    // Text field state that the display object does not keep.
+    QString autoSize_ = QStringLiteral("none");
+};
+
+}  // namespace swf::avm1

@@ -1,0 +1,368 @@
+#include "script_engine.h"
+
+#include <QDateTime>
+#include <cstdio>
+
+#include "display_clip.h"
+#include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/timers.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline/stage.h"
+
+namespace swf::avm1 {
+
+// Ties a display object to its script object; clears the registry entry when
+// the display object goes away first.
+struct ScriptEngine::Link : DisplayObject::HostData {
+    Link(DisplayClip* c, std::weak_ptr<std::unordered_set<DisplayClip*>> reg)
+        : clip(c), registry(std::move(reg)) {}
+    ~Link() override {
+        if (auto r = registry.lock()) {
+            r->erase(clip);
+            clip->detach();
+        }
+    }
+    DisplayClip* clip;
+    std::weak_ptr<std::unordered_set<DisplayClip*>> registry;
+};
+
+namespace {
+
+QString methodForEvent(ClipEvent ev) {
+    switch (ev) {
+    case ClipEventLoad: return QStringLiteral("onLoad");
+    case ClipEventEnterFrame: return QStringLiteral("onEnterFrame");
+    case ClipEventUnload: return QStringLiteral("onUnload");
+    case ClipEventMouseMove: return QStringLiteral("onMouseMove");
+    case ClipEventMouseDown: return QStringLiteral("onMouseDown");
+    case ClipEventMouseUp: return QStringLiteral("onMouseUp");
+    case ClipEventData: return QStringLiteral("onData");
+    case ClipEventPress: return QStringLiteral("onPress");
+    case ClipEventRelease: return QStringLiteral("onRelease");
+    case ClipEventReleaseOutside: return QStringLiteral("onReleaseOutside");
+    case ClipEventRollOver: return QStringLiteral("onRollOver");
+    case ClipEventRollOut: return QStringLiteral("onRollOut");
+    case ClipEventDragOver: return QStringLiteral("onDragOver");
+    case ClipEventDragOut: return QStringLiteral("onDragOut");
+    default: return {};
+    }
+}
+
+QString stripNewline(const QString& s) { return s.endsWith(u'\n') ? s.left(s.size() - 1) : s; }
+
+}  // namespace
+
+ScriptEngine::ScriptEngine(EngineOptions options)
+    : options_(options), live_(std::make_shared<std::unordered_set<DisplayClip*>>()), keys_(256, false) {}
+
+ScriptEngine::~ScriptEngine() {
+    // The display objects may outlive the engine; make their links inert.
+    live_.reset();
+}
+
+void ScriptEngine::movieLoaded(Stage& stage) {
+    stage_ = &stage;
+    ScriptLimits limits;
+    limits.frameBudget = std::chrono::milliseconds(
+        static_cast<long long>(std::max(0.05, options_.scriptTimeoutSeconds) * 1000.0));
+    vm_ = std::make_unique<Vm>(stage.movie().swfVersion(), limits);
+    VmHost& host = vm_->host();
+    host.log = [this](const QString& line) { stage_->trace(stripNewline(line).toStdString()); };
+    host.fsCommand = [this](const QString& cmd, const QString& args) {
+        if (cmd == QStringLiteral("__stopSounds")) {
+            stage_->stopAllSounds();
+        } else if (cmd.startsWith(QStringLiteral("__"))) {
+            // getURL, loadMovie, loadVariables: no browser and no network here.
+            std::fprintf(stderr, "avm1: %s ignored: %s\n", qPrintable(cmd.mid(2)),
+                         qPrintable(QString(args).replace(u'\n', u' ')));
+        } else {
+            stage_->fsCommand(cmd.toStdString(), args.toStdString());
+        }
+    };
+    host.timerMs = [this] { return timeMs_; };
+    host.level = [this](int n) -> ClipObject* { return n == 0 ? root_ : nullptr; };
+    host.keyIsDown = [this](int code) { return keyIsDown(code); };
+    host.lastKeyCode = [this] { return lastKey_; };
+    host.lastCharCode = [this] { return lastChar_; };
+    host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
+    host.stageHeight = [this] { return stage_->movie().header().frameSize.height() / 20.0; };
+    host.withAudio = options_.withAudio;
+    vm_->setRootProvider([this](Tracer& t) {
+        if (live_) {
+            for (DisplayClip* c : *live_) t.mark(c);
+        }
+        t.mark(root_);
+        t.mark(dragged_);
+    });
+    root_ = clipFor(&stage.root());
+    vm_->beginFrame();
+}
+
+DisplayClip* ScriptEngine::clipFor(DisplayObject* obj) {
+    if (!obj || !vm_) return nullptr;
+    if (auto* link = dynamic_cast<Link*>(obj->hostData())) return link->clip;
+    return makeClip(*obj);
+}
+
+DisplayClip* ScriptEngine::makeClip(DisplayObject& obj) {
+    Object* proto = nullptr;
+    switch (obj.kind()) {
+    case DisplayKind::MovieClip: proto = vm_->protos().movieClip; break;
+    case DisplayKind::Button: proto = vm_->protos().button; break;
+    case DisplayKind::EditText: proto = vm_->protos().textField; break;
+    default: return nullptr;
+    }
+    auto* clip = vm_->heap().make<DisplayClip>(proto, *this, obj.shared_from_this());
+    obj.setHostData(std::make_unique<Link>(clip, live_));
+    live_->insert(clip);
+    return clip;
+}
+
+void ScriptEngine::objectCreated(DisplayObject& obj) {
+    DisplayClip* clip = clipFor(&obj);
+    if (!clip) return;
+    if (obj.kind() == DisplayKind::EditText) {
+        initializeTextVariable(*clip);
+        return;
+    }
+    if (obj.kind() != DisplayKind::MovieClip) return;
+    // Initialize and construct clip events, then the registered class's
+    // constructor, all ahead of the frame's ordinary actions.
+    if (const ClipActions* ca = obj.clipActions()) {
+        for (const ClipActionRecord& rec : ca->records) {
+            if (!(rec.events & (ClipEventInitialize | ClipEventConstruct))) continue;
+            ActionRequest r;
+            r.kind = ActionRequest::Kind::ClipEvent;
+            r.target = obj.shared_from_this();
+            r.actions = rec.actions;
+            r.event = ClipEventInitialize;
+            r.swfVersion = stage_->movie().swfVersion();
+            stage_->queueAction(std::move(r), ActionPriority::Init);
+        }
+    }
+    const QString symbol = clip->exportName();
+    if (!symbol.isEmpty()) {
+        if (Object* ctor = vm_->registeredClass(symbol)) {
+            const Value proto = ctor->get(*vm_, QStringLiteral("prototype"));
+            if (proto.isObject()) clip->setProto(proto.asObject());
+            ActionRequest r;
+            r.kind = ActionRequest::Kind::Host;
+            r.target = obj.shared_from_this();
+            r.hostTag = kHostConstruct;
+            stage_->queueAction(std::move(r), ActionPriority::Init);
+        }
+    }
+}
+
+void ScriptEngine::construct(DisplayClip& clip) {
+    const QString symbol = clip.exportName();
+    Object* ctor = vm_->registeredClass(symbol);
+    if (!ctor || !ctor->asFunction()) return;
+    clip.define(*vm_, QStringLiteral("__constructor__"), Value(ctor), DontEnum);
+    if (vm_->swfVersion() < 7) clip.define(*vm_, QStringLiteral("constructor"), Value(ctor), DontEnum);
+    const Value proto = ctor->get(*vm_, QStringLiteral("prototype"));
+    try {
+        vm_->callFunction(ctor->asFunction(), Value(&clip), {}, true, proto.asObject());
+    } catch (ScriptException& e) {
+        vm_->warn(QStringLiteral("Uncaught exception, ") + vm_->primitiveToString(e.value));
+    } catch (ScriptAbort& a) {
+        vm_->warn(a.reason);
+    }
+}
+
+void ScriptEngine::initializeTextVariable(DisplayClip& clip) {
+    const QString var = clip.variableName();
+    if (var.isEmpty()) return;
+    ClipObject* parent = clip.parentClip();
+    if (!parent) return;
+    Value current;
+    if (!parent->lookup(*vm_, var, current) || current.isUndefined()) {
+        // A field bound to a variable that does not exist yet gives it its text.
+        parent->set(*vm_, var, Value(clip.fieldText()));
+    }
+}
+
+void ScriptEngine::objectRemoved(DisplayObject& obj) {
+    if (auto* link = dynamic_cast<Link*>(obj.hostData())) {
+        if (dragged_ == link->clip) dragged_ = nullptr;
+        if (live_) live_->erase(link->clip);
+    }
+}
+
+void ScriptEngine::runActions(const ActionRequest& r) {
+    if (!vm_) return;
+    DisplayObject* target = r.target.get();
+    switch (r.kind) {
+    case ActionRequest::Kind::Frame:
+    case ActionRequest::Kind::ClipEvent:
+    case ActionRequest::Kind::Init:
+    case ActionRequest::Kind::Button: {
+        DisplayObject* scope = target;
+        if (r.kind == ActionRequest::Kind::Button && scope) scope = scope->parent();
+        if (r.kind == ActionRequest::Kind::Init) scope = &stage_->root();
+        if (!scope) return;
+        // Frame scripts of a clip that left the stage do not run; its unload
+        // handler still does.
+        if (scope->removed() && r.kind != ActionRequest::Kind::Init &&
+            !(r.kind == ActionRequest::Kind::ClipEvent && r.event == ClipEventUnload))
+            return;
+        DisplayClip* clip = clipFor(scope);
+        if (!clip) return;
+        const ActionCodePtr code = vm_->codeFor(r.actions.data(), std::vector<std::uint8_t>(r.actions.begin(), r.actions.end()));
+        vm_->runActions(code, clip);
+        return;
+    }
+    case ActionRequest::Kind::Host: {
+        DisplayClip* clip = clipFor(target);
+        if (!clip) return;
+        if (r.hostTag == kHostConstruct) {
+            construct(*clip);
+            return;
+        }
+        if (r.hostTag == kHostMethod) {
+            const QString method = methodForEvent(static_cast<ClipEvent>(r.event));
+            if (method.isEmpty()) return;
+            if (target->removed() && r.event != ClipEventUnload) return;
+            const Value fn = clip->get(*vm_, method);
+            if (fn.isObject()) vm_->runHandler(fn, Value(clip), {});
+        }
+        return;
+    }
+    }
+}
+
+void ScriptEngine::queueMethod(DisplayObject& target, ClipEvent event) {
+    const QString method = methodForEvent(event);
+    if (method.isEmpty()) return;
+    DisplayClip* clip = clipFor(&target);
+    if (!clip || !clip->has(*vm_, method)) return;
+    ActionRequest r;
+    r.kind = ActionRequest::Kind::Host;
+    r.target = target.shared_from_this();
+    r.event = event;
+    r.hostTag = kHostMethod;
+    stage_->queueAction(std::move(r));
+}
+
+void ScriptEngine::clipEvent(DisplayObject& target, ClipEvent event, uint8_t keyCode) {
+    if (!vm_) return;
+    stage_->queueClipActions(target, event, keyCode);
+    // Key handlers of clips need the keyboard focus; only clip events hear keys.
+    if (event == ClipEventKeyDown || event == ClipEventKeyUp) return;
+    queueMethod(target, event);
+}
+
+void ScriptEngine::frameFinished(double frameMs) {
+    if (!vm_) return;
+    timeMs_ += frameMs;
+    vm_->timers().run(*vm_, timeMs_);
+    updateDrag();
+    // Collect between frames, where no activation is live.
+    if (++framesSinceCollect_ >= 30 || vm_->heap().allocatedSinceCollect() > 50000) {
+        vm_->collectGarbage();
+        framesSinceCollect_ = 0;
+    }
+    vm_->beginFrame();
+}
+
+void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelta) {
+    if (!vm_) return;
+    updateDrag();
+    Object* mouse = vm_->global()->get(*vm_, QStringLiteral("Mouse")).asObject();
+    if (!mouse) return;
+    QString name;
+    std::vector<Value> args{Value()};
+    switch (kind) {
+    case MouseEventKind::Move: name = QStringLiteral("onMouseMove"); break;
+    case MouseEventKind::Down: name = QStringLiteral("onMouseDown"); break;
+    case MouseEventKind::Up: name = QStringLiteral("onMouseUp"); break;
+    case MouseEventKind::Wheel:
+        name = QStringLiteral("onMouseWheel");
+        args.push_back(Value(wheelDelta));
+        break;
+    }
+    args[0] = Value(name);
+    vm_->runHandler(mouse->get(*vm_, QStringLiteral("broadcastMessage")), Value(mouse), args);
+}
+
+void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
+    if (!vm_) return;
+    if (keyCode >= 0 && keyCode < static_cast<int>(keys_.size())) keys_[keyCode] = down;
+    lastKey_ = keyCode;
+    if (down) lastChar_ = charCode;
+    Object* key = vm_->global()->get(*vm_, QStringLiteral("Key")).asObject();
+    if (!key) return;
+    const Value args[] = {Value(down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"))};
+    vm_->runHandler(key->get(*vm_, QStringLiteral("broadcastMessage")), Value(key), args);
+}
+
+bool ScriptEngine::keyIsDown(int code) const {
+    return code >= 0 && code < static_cast<int>(keys_.size()) && keys_[code];
+}
+
+bool ScriptEngine::clipIsButton(const MovieClip& clip) const {
+    if (!vm_) return false;
+    auto* link = dynamic_cast<Link*>(clip.hostData());
+    if (!link) return false;
+    static const char16_t* const handlers[] = {u"onPress",   u"onRelease", u"onReleaseOutside",
+                                               u"onRollOver", u"onRollOut", u"onDragOver",
+                                               u"onDragOut"};
+    for (const char16_t* h : handlers) {
+        if (link->clip->has(*vm_, QString::fromUtf16(h))) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ScriptEngine::boundText(const EditTextObject& field) {
+    if (!vm_) return std::nullopt;
+    auto* link = dynamic_cast<Link*>(field.hostData());
+    if (!link) return std::nullopt;
+    const QString var = link->clip->variableName();
+    if (var.isEmpty()) return std::nullopt;
+    ClipObject* parent = link->clip->parentClip();
+    if (!parent) return std::nullopt;
+    Value v;
+    try {
+        if (!parent->lookup(*vm_, var, v)) return std::nullopt;
+        return vm_->toString(v).toStdString();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void ScriptEngine::setDragged(DisplayClip* clip, bool lockCenter, std::optional<QRectF> bounds) {
+    dragged_ = clip;
+    dragLockCenter_ = lockCenter;
+    dragBounds_ = bounds;
+    dragOffsetX_ = dragOffsetY_ = 0;
+    if (clip && !lockCenter && stage_) {
+        // Keep the grab point under the pointer.
+        ClipObject* parent = clip->parentClip();
+        QPointF mouse(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0);
+        if (parent) mouse = parent->globalToLocal(mouse);
+        const Affine m = clip->matrix();
+        dragOffsetX_ = m.tx - mouse.x();
+        dragOffsetY_ = m.ty - mouse.y();
+    }
+    updateDrag();
+}
+
+void ScriptEngine::updateDrag() {
+    if (!dragged_ || !stage_ || dragged_->removed()) return;
+    ClipObject* parent = dragged_->parentClip();
+    QPointF p(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0);
+    if (parent) p = parent->globalToLocal(p);
+    double x = p.x() + dragOffsetX_;
+    double y = p.y() + dragOffsetY_;
+    if (dragBounds_) {
+        const QRectF b = dragBounds_->normalized();
+        x = std::clamp(x, b.left(), b.right());
+        y = std::clamp(y, b.top(), b.bottom());
+    }
+    Affine m = dragged_->matrix();
+    m.tx = x;
+    m.ty = y;
+    dragged_->setMatrix(m);
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,98 @@
+#pragma once
+// The ActionScript 1/2 engine as the timeline sees it: a ScriptHost that
+// runs the queued action blocks, dispatches clip events to onClipEvent
+// records and to handler methods, binds display objects to script objects,
+// and drives intervals from the frame clock.
+
+#include <QRectF>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "swf/timeline/script_host.h"
+
+namespace swf {
+class Stage;
+class DisplayObject;
+}  // namespace swf
+
+namespace swf::avm1 {
+
+class Vm;
+class DisplayClip;
+class ClipObject;
+class Object;
+
+struct EngineOptions {
+    // A script running longer than this within one frame is aborted.
+    double scriptTimeoutSeconds = 15.0;
+    // Whether an audio device is there (Sound reports durations either way).
+    bool withAudio = false;
+};
+
+class ScriptEngine : public ScriptHost {
+public:
+    explicit ScriptEngine(EngineOptions options = {});
+    ~ScriptEngine() override;
+
+    // ScriptHost
+    void movieLoaded(Stage& stage) override;
+    void runActions(const ActionRequest& request) override;
+    void clipEvent(DisplayObject& target, ClipEvent event, uint8_t keyCode) override;
+    void objectCreated(DisplayObject& obj) override;
+    void objectRemoved(DisplayObject& obj) override;
+    void frameFinished(double frameMs) override;
+    void mouseEvent(MouseEventKind kind, double stageX, double stageY, int wheelDelta) override;
+    void keyEvent(bool down, int keyCode, int charCode) override;
+    bool clipIsButton(const MovieClip& clip) const override;
+    std::optional<std::string> boundText(const EditTextObject& field) override;
+
+    Vm* vm() const { return vm_.get(); }
+    Stage* stage() const { return stage_; }
+    double movieTimeMs() const { return timeMs_; }
+
+    // The script object of a display object, made on first use.
+    DisplayClip* clipFor(DisplayObject* obj);
+    DisplayClip* rootClip() const { return root_; }
+
+    // Keyboard state for Key.isDown / getCode / getAscii.
+    bool keyIsDown(int code) const;
+    int lastKeyCode() const { return lastKey_; }
+    int lastCharCode() const { return lastChar_; }
+    // The clip being dragged (startDrag), if any.
+    DisplayClip* dragged() const { return dragged_; }
+    void setDragged(DisplayClip* clip, bool lockCenter, std::optional<QRectF> bounds);
+    void updateDrag();
+
+    // Runs a method handler queued as a Host request.
+    static constexpr uint64_t kHostMethod = 1;
+    static constexpr uint64_t kHostConstruct = 2;
+
+private:
+    struct Link;
+    DisplayClip* makeClip(DisplayObject& obj);
+    void queueMethod(DisplayObject& target, ClipEvent event);
+    void construct(DisplayClip& clip);
+    void initializeTextVariable(DisplayClip& clip);
+
+    EngineOptions options_;
+    std::unique_ptr<Vm> vm_;
+    Stage* stage_ = nullptr;
+    DisplayClip* root_ = nullptr;
+    std::shared_ptr<std::unordered_set<DisplayClip*>> live_;
+    double timeMs_ = 0;
+    int framesSinceCollect_ = 0;
+    std::vector<bool> keys_;
+    int lastKey_ = 0;
+    int lastChar_ = 0;
+    DisplayClip* dragged_ = nullptr;
+    bool dragLockCenter_ = false;
+    std::optional<QRectF> dragBounds_;
+    double dragOffsetX_ = 0, dragOffsetY_ = 0;
+};
+
+}  // namespace swf::avm1
