@@ -38,6 +38,7 @@ with tempfile.TemporaryDirectory() as tmp:
     folder = os.path.join(tmp, 'kelvora')
     os.makedirs(folder)
     shutil.copy2(os.path.join(build, 'kelvora'), folder)
+    shutil.copy2(os.path.join(build, 'kelvora-display-watchdog'), folder)
     shutil.copy2(os.path.join(build, 'data0'), folder)
     shutil.copytree(os.path.join(build, 'data1'), os.path.join(folder, 'data1'))
 
