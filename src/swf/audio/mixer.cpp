@@ -4,7 +4,7 @@
 
 namespace swf::audio {
 
-bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info)
+bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info, OwnerKey owner)
 {
     if (info.syncStop) {
         stopEvent(key);
@@ -16,6 +16,7 @@ bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, c
         return false;
     EventVoice v;
     v.key = key;
+    v.owner = owner;
     const std::size_t frames = sound->frames();
     v.begin = std::min<std::size_t>(info.inPoint.value_or(0), frames);
     v.end = info.outPoint ? std::min<std::size_t>(*info.outPoint, frames) : frames;
@@ -36,6 +37,31 @@ bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, c
 void Mixer::stopEvent(SoundKey key)
 {
     std::erase_if(events_, [key](const EventVoice& v) { return v.key == key; });
+}
+
+void Mixer::stopOwned(OwnerKey owner, std::optional<SoundKey> key)
+{
+    std::erase_if(events_, [&](const EventVoice& v) { return v.owner == owner && (!key || v.key == *key); });
+}
+
+void Mixer::setOwnerGain(OwnerKey owner, float left, float right)
+{
+    if (left == 1.0f && right == 1.0f)
+        gains_.erase(owner);
+    else
+        gains_[owner] = Gain{left, right};
+}
+
+Mixer::Gain Mixer::gainOf(OwnerKey owner) const
+{
+    Gain g;
+    if (auto it = gains_.find(owner); owner != 0 && it != gains_.end())
+        g = it->second;
+    if (auto it = gains_.find(kEveryone); it != gains_.end()) {
+        g.left *= it->second.left;
+        g.right *= it->second.right;
+    }
+    return g;
 }
 
 bool Mixer::isEventPlaying(SoundKey key) const
@@ -131,7 +157,7 @@ void Mixer::setVolume(int volume)
     volume_ = std::clamp(volume, 0, 100);
 }
 
-bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames)
+bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames, Gain gain)
 {
     const float* src = v.sound->samples.data();
     const bool enveloped = !v.info.envelope.empty();
@@ -145,17 +171,22 @@ bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames)
         const std::size_t n = std::min(frames - done, v.end - v.cursor);
         const float* s = src + v.cursor * 2;
         float* o = out + done * 2;
-        if (!enveloped) {
+        if (!enveloped && gain.left == 1.0f && gain.right == 1.0f) {
             for (std::size_t i = 0; i < n * 2; ++i)
                 o[i] += s[i];
+        } else if (!enveloped) {
+            for (std::size_t i = 0; i < n; ++i) {
+                o[2 * i] += s[2 * i] * gain.left;
+                o[2 * i + 1] += s[2 * i + 1] * gain.right;
+            }
         } else {
             // Envelope positions count from the sound's first sample and run
             // on across loops, as the authoring tool draws them over the
             // repeated waveform.
             for (std::size_t i = 0; i < n; ++i) {
                 const StereoGain g = envelopeGain(v.info.envelope, v.begin + v.elapsed + i);
-                o[2 * i] += s[2 * i] * g.left;
-                o[2 * i + 1] += s[2 * i + 1] * g.right;
+                o[2 * i] += s[2 * i] * g.left * gain.left;
+                o[2 * i + 1] += s[2 * i + 1] * g.right * gain.right;
             }
         }
         v.cursor += n;
@@ -167,12 +198,12 @@ bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames)
     return true;
 }
 
-void Mixer::mixStream(StreamVoice& v, float* out, std::size_t frames)
+void Mixer::mixStream(StreamVoice& v, float* out, std::size_t frames, Gain gain)
 {
     const std::size_t have = std::min(frames, v.queue.size() / 2);
     auto it = v.queue.begin();
     for (std::size_t i = 0; i < have * 2; ++i, ++it)
-        out[i] += *it;
+        out[i] += *it * ((i & 1) ? gain.right : gain.left);
     v.queue.erase(v.queue.begin(), it);
     v.position += static_cast<std::int64_t>(have);
     if (have < frames && !v.ended)
@@ -182,9 +213,9 @@ void Mixer::mixStream(StreamVoice& v, float* out, std::size_t frames)
 void Mixer::mix(float* out, std::size_t frames)
 {
     std::fill(out, out + frames * 2, 0.0f);
-    std::erase_if(events_, [&](EventVoice& v) { return !mixEvent(v, out, frames); });
+    std::erase_if(events_, [&](EventVoice& v) { return !mixEvent(v, out, frames, gainOf(v.owner)); });
     for (auto it = streams_.begin(); it != streams_.end();) {
-        mixStream(it->second, out, frames);
+        mixStream(it->second, out, frames, gainOf(it->first));
         if (it->second.ended && it->second.queue.empty())
             it = streams_.erase(it);
         else

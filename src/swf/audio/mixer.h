@@ -27,6 +27,11 @@ namespace swf::audio {
 using SoundKey = std::uint32_t;
 // Identifies a stream voice: one per timeline instance that streams sound.
 using StreamKey = std::uint64_t;
+// Who a voice belongs to, for the script Sound object's volume and pan (the
+// clip that started it; a stream belongs to its own timeline, keyed as its
+// StreamKey). 0 is nobody in particular; kEveryone's gain applies to all.
+using OwnerKey = std::uint64_t;
+inline constexpr OwnerKey kEveryone = ~OwnerKey{0};
 
 class Mixer {
 public:
@@ -36,8 +41,11 @@ public:
 
     // Starts an event sound. SyncStop stops every voice of the key instead;
     // SyncNoMultiple refuses while the key plays. True when a voice started.
-    bool startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info);
+    bool startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info,
+                    OwnerKey owner = 0);
     void stopEvent(SoundKey key);
+    // Stops the owner's event voices (of one sound, or all of them).
+    void stopOwned(OwnerKey owner, std::optional<SoundKey> key = std::nullopt);
     bool isEventPlaying(SoundKey key) const;
     // Frame of the sound the newest voice of the key plays next (within the
     // current loop), for the script Sound object's position.
@@ -65,6 +73,10 @@ public:
     // The StopSounds action: every event and stream voice stops.
     void stopAllSounds();
 
+    // Per-owner left/right gain (1 = unchanged); kEveryone scales every voice.
+    void setOwnerGain(OwnerKey owner, float left, float right);
+    void clearOwnerGains() { gains_.clear(); }
+
     // Master volume 0..100 (clamped), applied before saturation.
     void setVolume(int volume);
     int volume() const { return volume_; }
@@ -76,8 +88,13 @@ public:
     std::int64_t framesMixed() const { return framesMixed_; }
 
 private:
+    struct Gain {
+        float left = 1.0f;
+        float right = 1.0f;
+    };
     struct EventVoice {
         SoundKey key = 0;
+        OwnerKey owner = 0;
         std::shared_ptr<const SoundBuffer> sound;
         SoundInfo info;
         std::size_t begin = 0;     // in-point, in frames of the buffer
@@ -94,11 +111,13 @@ private:
     };
 
     // Adds the voice's next frames to out; false when it has finished.
-    static bool mixEvent(EventVoice& voice, float* out, std::size_t frames);
-    static void mixStream(StreamVoice& voice, float* out, std::size_t frames);
+    static bool mixEvent(EventVoice& voice, float* out, std::size_t frames, Gain gain);
+    static void mixStream(StreamVoice& voice, float* out, std::size_t frames, Gain gain);
+    Gain gainOf(OwnerKey owner) const;
 
     std::vector<EventVoice> events_;
     std::unordered_map<StreamKey, StreamVoice> streams_;
+    std::unordered_map<OwnerKey, Gain> gains_;
     int volume_ = 100;
     std::int64_t framesMixed_ = 0;
 };

@@ -28,8 +28,6 @@ std::int64_t steadyMicros()
         .count();
 }
 
-constexpr qint64 kMaxPull = 1024;  // frames, about 23 ms
-
 // The QIODevice the audio sink pulls from: renders on demand.
 class PullDevice : public QIODevice {
 public:
@@ -45,9 +43,9 @@ protected:
     qint64 readData(char* data, qint64 maxlen) override
     {
         const int bytesPerFrame = int16_ ? 4 : 8;
-        // Small pulls: the mix then follows volume changes and stops within
-        // a pull, and the device clock is sampled often.
-        const auto frames = static_cast<std::size_t>(std::min<qint64>(maxlen / bytesPerFrame, kMaxPull));
+        // Whatever the device asks for: after a late wake-up Qt asks for the
+        // whole gap, and handing over less would leave the buffer short.
+        const auto frames = static_cast<std::size_t>(maxlen / bytesPerFrame);
         if (frames == 0)
             return 0;
         if (int16_) {

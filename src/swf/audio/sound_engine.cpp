@@ -114,7 +114,7 @@ void SoundEngine::preload(SoundKey id)
     decoded(id);
 }
 
-bool SoundEngine::startSound(SoundKey id, const SoundInfo& info)
+bool SoundEngine::startSound(SoundKey id, const SoundInfo& info, OwnerKey owner)
 {
     if (info.syncStop) {
         stopSound(id);
@@ -124,7 +124,19 @@ bool SoundEngine::startSound(SoundKey id, const SoundInfo& info)
     if (!sound)
         return false;
     std::lock_guard lock(mutex_);
-    return mixer_.startEvent(id, std::move(sound), info);
+    return mixer_.startEvent(id, std::move(sound), info, owner);
+}
+
+void SoundEngine::stopOwned(OwnerKey owner, std::optional<SoundKey> id)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.stopOwned(owner, id);
+}
+
+void SoundEngine::setOwnerGain(OwnerKey owner, float left, float right)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.setOwnerGain(owner, left, right);
 }
 
 void SoundEngine::stopSound(SoundKey id)
@@ -198,6 +210,7 @@ void SoundEngine::reset()
 {
     std::lock_guard lock(mutex_);
     mixer_.stopAllSounds();
+    mixer_.clearOwnerGains();
     streams_.clear();
     sounds_.clear();
 }

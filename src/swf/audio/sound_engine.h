@@ -45,8 +45,11 @@ public:
     void defineSound(SoundKey id, const SoundFormat& format, std::span<const std::uint8_t> data);
     // StartSound / StartSound2 / a button's sound. False when nothing started
     // (unknown id, undecodable, SyncStop, SyncNoMultiple while playing).
-    bool startSound(SoundKey id, const SoundInfo& info);
+    bool startSound(SoundKey id, const SoundInfo& info, OwnerKey owner = 0);
     void stopSound(SoundKey id);
+    // The owner's event sounds (of one id, or all), and its volume and pan.
+    void stopOwned(OwnerKey owner, std::optional<SoundKey> id = std::nullopt);
+    void setOwnerGain(OwnerKey owner, float left, float right);
     bool isSoundPlaying(SoundKey id) const;
     // Decodes now (so the first start does not stall a frame).
     void preload(SoundKey id);
@@ -71,7 +74,8 @@ public:
 
     // StopSounds (the action and stopAllSounds()): event sounds and streams.
     void stopAllSounds();
-    // Movie changed or unloaded: silence at once and forget the definitions.
+    // Movie changed or unloaded: silence at once and forget the definitions
+    // and the script volumes.
     void reset();
 
     void setVolume(int volume);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -85,6 +86,80 @@ StreamKey TimelineSoundHost::keyOf(const swf::MovieClip& clip)
     return static_cast<StreamKey>(reinterpret_cast<std::uintptr_t>(&clip));
 }
 
+OwnerKey TimelineSoundHost::ownerOf(const swf::DisplayObject* obj)
+{
+    const auto* clip = dynamic_cast<const swf::MovieClip*>(obj);
+    if (!obj || (clip && clip->isRoot()))
+        return kEveryone;
+    return static_cast<OwnerKey>(reinterpret_cast<std::uintptr_t>(obj));
+}
+
+std::optional<std::uint16_t> TimelineSoundHost::exported(const std::string& symbol) const
+{
+    if (!movie_)
+        return std::nullopt;
+    return movie_->exportedId(symbol);
+}
+
+bool TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, const std::string& symbol,
+                                         double offsetSeconds, int loops)
+{
+    const auto id = exported(symbol);
+    if (!id)
+        return false;
+    audio::SoundInfo info;
+    if (offsetSeconds > 0)
+        info.inPoint = static_cast<std::uint32_t>(std::min(offsetSeconds * kOutputRate, 4.0e9));
+    info.loopCount = static_cast<std::uint16_t>(std::clamp(loops, 1, 65535));
+    const OwnerKey key = ownerOf(owner);
+    return engine_.startSound(*id, info, key == kEveryone ? 0 : key);
+}
+
+void TimelineSoundHost::stopScriptSound(const swf::DisplayObject* owner, const std::string& symbol)
+{
+    const OwnerKey key = ownerOf(owner);
+    std::optional<std::uint16_t> id;
+    if (!symbol.empty()) {
+        id = exported(symbol);
+        if (!id)
+            return;
+    }
+    if (key == kEveryone) {
+        if (id)
+            engine_.stopSound(*id);
+        else
+            stopAll();
+        return;
+    }
+    engine_.stopOwned(key, id);
+}
+
+double TimelineSoundHost::scriptSoundDuration(const std::string& symbol)
+{
+    const auto id = exported(symbol);
+    if (!id)
+        return -1;
+    return engine_.soundDurationMs(*id).value_or(-1);
+}
+
+double TimelineSoundHost::scriptSoundPosition(const std::string& symbol) const
+{
+    const auto id = exported(symbol);
+    if (!id)
+        return -1;
+    return engine_.soundPositionMs(*id).value_or(-1);
+}
+
+void TimelineSoundHost::setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double pan)
+{
+    // Pan takes level away from the far side only: -100 silences the right.
+    const double v = std::max(0.0, volume) / 100.0;
+    const double p = std::clamp(pan, -100.0, 100.0);
+    const double left = p > 0 ? (100.0 - p) / 100.0 : 1.0;
+    const double right = p < 0 ? (100.0 + p) / 100.0 : 1.0;
+    engine_.setOwnerGain(ownerOf(owner), static_cast<float>(v * left), static_cast<float>(v * right));
+}
+
 void TimelineSoundHost::pump()
 {
     if (pumped_ && nullSink_)
@@ -105,7 +180,7 @@ void TimelineSoundHost::movieLoaded(const swf::MovieDefinition& movie)
             engine_.defineSound(s->id, formatOf(*s), s->data);
 }
 
-void TimelineSoundHost::startSound(swf::MovieClip&, const swf::StartSound& tag)
+void TimelineSoundHost::startSound(swf::MovieClip& clip, const swf::StartSound& tag)
 {
     std::uint16_t id = tag.soundId;
     if (tag.version != 1) {
@@ -116,7 +191,8 @@ void TimelineSoundHost::startSound(swf::MovieClip&, const swf::StartSound& tag)
             return;
         id = *exported;
     }
-    engine_.startSound(id, fromTag(tag.info));
+    const OwnerKey owner = ownerOf(&clip);
+    engine_.startSound(id, fromTag(tag.info), owner == kEveryone ? 0 : owner);
 }
 
 std::shared_ptr<const StreamTrack> TimelineSoundHost::trackFor(const swf::Timeline& timeline,

@@ -59,6 +59,21 @@ public:
     std::optional<int> streamClockFrames() override;
     double lastFramePeak() const override { return lastPeak_; }
 
+    // For the script Sound object. `owner` is the clip the Sound object was
+    // made for (the root for `new Sound()`, whose volume and pan apply to
+    // every sound). Symbols are ExportAssets names.
+    bool startScriptSound(const swf::DisplayObject* owner, const std::string& symbol, double offsetSeconds,
+                          int loops);
+    // Stops the owner's voices of symbol, or all of them when symbol is
+    // empty; for the root, every voice of symbol or every sound at all.
+    void stopScriptSound(const swf::DisplayObject* owner, const std::string& symbol);
+    // Length in ms of an exported sound; -1 when unknown or undecodable.
+    double scriptSoundDuration(const std::string& symbol);
+    // Where the newest voice of symbol is, in ms; -1 when it is not playing.
+    double scriptSoundPosition(const std::string& symbol) const;
+    // Sound.setVolume (0..100, more amplifies) and setPan (-100 left .. 100 right).
+    void setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double pan);
+
     // Manual output: mixes ms of audio now and returns its peak.
     float mixFor(double ms);
     // Manual output: what the last frameAdvanced() / mixFor() mixed.
@@ -69,6 +84,9 @@ private:
         int lastFrame = 0;  // 1-based frame of the last block seen
     };
     static StreamKey keyOf(const swf::MovieClip& clip);
+    // Owner of what a display object starts: everyone for the root.
+    static OwnerKey ownerOf(const swf::DisplayObject* obj);
+    std::optional<std::uint16_t> exported(const std::string& symbol) const;
     std::shared_ptr<const StreamTrack> trackFor(const swf::Timeline& timeline, const swf::SoundStreamHead& head);
     void pump();
 

@@ -206,6 +206,29 @@ TEST(Mixer, StreamVoiceIsFedBlockByBlockAndCountsItsClock)
     EXPECT_FALSE(m.streamPosition(5));
 }
 
+TEST(Mixer, OwnerGainsScaleTheirVoicesAndEveryonesScalesAll)
+{
+    Mixer m;
+    auto s = ramp();
+    m.startEvent(1, s, {}, 100);
+    m.startEvent(2, s, {}, 200);
+    m.startStream(100);
+    std::vector<float> block(2 * 10, 0.5f);
+    m.feedStream(100, block);
+    m.setOwnerGain(100, 0.5f, 0.0f);   // owner 100: half left, no right
+    m.setOwnerGain(kEveryone, 0.5f, 0.5f);
+    std::vector<float> out(2 * 10);
+    m.mix(out.data(), 10);
+    // left: (ramp of 100 * 0.5 + ramp of 200 + stream 0.5 * 0.5) * 0.5
+    EXPECT_NEAR(out[0], (src(0) * 0.5f + src(0) + 0.25f) * 0.5f, 1e-6f);
+    EXPECT_NEAR(out[1], (-src(0)) * 0.5f, 1e-6f);
+    // Unity removes the entry; the owner's voices can be stopped alone.
+    m.setOwnerGain(100, 1.0f, 1.0f);
+    m.stopOwned(200);
+    EXPECT_TRUE(m.isEventPlaying(1));
+    EXPECT_FALSE(m.isEventPlaying(2));
+}
+
 TEST(Mixer, StopAllSoundsSilencesEventsAndStreamsAtOnce)
 {
     Mixer m;

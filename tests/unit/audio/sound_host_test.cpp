@@ -218,6 +218,35 @@ TEST(SoundHost, ButtonPlaysTheSoundOfEachTransition)
     EXPECT_NEAR(heardPitch(f.host), 990, 10);
 }
 
+// What the script Sound object asks of the host.
+TEST(SoundHost, ScriptSoundStartsStopsAndPansByExportedName)
+{
+    const auto tone = encodePcm(sine(660, kRate, kRate), kRate, true, false, Codec::PcmLittle);
+    swfw::TagList tags{
+        swfw::defineSound(7, {swfw::SoundCoding::PcmLittleEndian, swfw::SoundRate::Hz22050, true, false},
+                          static_cast<std::uint32_t>(kRate), tone.data),
+        swfw::raw(56, {1, 0, 7, 0, 'd', 'i', 'n', 'g', 0}), swfw::showFrame(), swfw::showFrame()};
+    Fixture f(tags);
+    f.player.runFrame();
+    const DisplayObject* root = &f.root();
+    EXPECT_NEAR(f.host.scriptSoundDuration("ding"), 1000.0, 0.1);
+    EXPECT_EQ(f.host.scriptSoundDuration("nothing"), -1);
+    EXPECT_FALSE(f.host.startScriptSound(root, "nothing", 0, 1));
+    // Half a second in, twice: 1.5 s of sound.
+    ASSERT_TRUE(f.host.startScriptSound(root, "ding", 0.5, 2));
+    EXPECT_NEAR(f.host.scriptSoundPosition("ding"), 500.0, 0.1);
+    f.host.setScriptSoundTransform(root, 50, -100);  // half volume, all left
+    f.player.runFrame();
+    const auto& mix = f.host.lastMix();
+    EXPECT_NEAR(peak(mix, 0, mix.size() / 2), 0.25f, 0.01f);
+    float right = 0;
+    for (std::size_t i = 1; i < mix.size(); i += 2)
+        right = std::max(right, std::fabs(mix[i]));
+    EXPECT_EQ(right, 0.0f);
+    f.host.stopScriptSound(root, "ding");
+    EXPECT_EQ(f.host.scriptSoundPosition("ding"), -1);
+}
+
 // The stream as the main timeline's clock, on a manual clock: the picture
 // follows the sound the null sink has consumed.
 TEST(SoundHost, TimelineFollowsTheStreamClockWaitingAndCatchingUp)
