@@ -5,7 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "input_events.h"
 #include "swf/player/engine_hosts.h"
@@ -92,6 +97,7 @@ int runMovie(const QStringList& args) {
     wall.start();
 
     QFile traceOut;
+    std::mutex traceLock;
     if (!cfg.traceFile.isEmpty()) {
         traceOut.setFileName(cfg.traceFile);
         if (!traceOut.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -126,11 +132,49 @@ int runMovie(const QStringList& args) {
     std::vector<QString> fsCaptures;
     Stage* stage = player.stage();
     stage->setTraceHandler([&](const std::string& line) {
+        std::lock_guard<std::mutex> g(traceLock);
         if (traceOut.isOpen()) {
             traceOut.write(line.data(), qint64(line.size()));
             traceOut.write("\n", 1);
         }
     });
+
+    // A run never hangs: should one frame's work outlast the wall budget (a
+    // script stuck in a loop the engine cannot interrupt), the watchdog keeps
+    // the trace written so far and ends the run.
+    std::mutex doneLock;
+    std::condition_variable doneCv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lk(doneLock);
+        auto budget = std::chrono::milliseconds(qint64((cfg.wallBudgetSeconds + 3) * 1000));
+        if (doneCv.wait_for(lk, budget, [&] { return done; })) return;
+        {
+            std::lock_guard<std::mutex> g(traceLock);
+            if (traceOut.isOpen()) traceOut.flush();
+        }
+        std::fprintf(stderr, "kelvora-swf run: a frame ran past the time budget; stopping\n");
+        std::fflush(stderr);
+        std::_Exit(0);
+    });
+    auto finish = [&](int rc) {
+        {
+            std::lock_guard<std::mutex> g(doneLock);
+            done = true;
+        }
+        doneCv.notify_all();
+        watchdog.join();
+        {
+            std::lock_guard<std::mutex> g(traceLock);
+            if (traceOut.isOpen()) traceOut.close();
+        }
+        // Everything is written; skip tearing the engine down (nothing left to
+        // gain from it, and a host's teardown must not turn a finished run
+        // into a failure).
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(rc);
+    };
     auto onFsCommand = [&](const std::string& cmd, const std::string& arg) {
         QString c = QString::fromStdString(cmd).toLower();
         if (c == QStringLiteral("quit")) quit = true;
@@ -231,6 +275,8 @@ int runMovie(const QStringList& args) {
             c.done = true;
         }
     }
+    if (peaksOut.isOpen()) peaksOut.close();
+    finish(0);
     return 0;
 }
 

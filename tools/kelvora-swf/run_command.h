@@ -41,7 +41,7 @@ struct RunConfig {
     double scriptTimeout = 15.0;
     std::vector<Capture> captures;
     QString outDir, traceFile, peaksFile;
-    double wallBudgetSeconds = 24.0;  // stop early rather than hit the runner's timeout
+    double wallBudgetSeconds = 20.0;  // stop early rather than hit the runner's timeout
 };
 
 // Parses the arguments after "run"; returns nullopt (and prints why) on bad usage.

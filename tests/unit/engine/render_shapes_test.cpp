@@ -1,0 +1,129 @@
+// Shapes through the whole pipeline (parse → stage → QPainter) at low quality,
+// checked pixel by pixel: holes, shared edges, fills on both sides.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "fixtures.h"
+#include "swf/player/player.h"
+
+namespace swf {
+namespace {
+
+using swfw::Rgba;
+
+const QRgb kBg = qRgb(255, 255, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+// A 100x100 px movie showing `shape` (id 1) at the origin; returns frame 1 unsmoothed.
+QImage renderShape(const swfw::Tag& shape, Quality q = Quality::Low) {
+    swfw::MovieHeader h;
+    h.stage = swfw::Rect::ofSize(2000, 2000);
+    swfw::Movie m(h);
+    m.add(swfw::setBackgroundColor(Rgba::rgb(0xffffff)));
+    m.add(shape);
+    m.add(swfw::placeObject2(swfw::Place::add(1, 1)));
+    m.add(swfw::showFrame());
+    Player p;
+    EXPECT_TRUE(p.loadBytes(m.serialize()));
+    RenderOptions o;
+    o.quality = q;
+    p.setRenderOptions(o);
+    p.runFrame();
+    return p.renderImage(QSize(100, 100));
+}
+
+int px(int v) { return v * 20; }
+
+TEST(EdgePairing, HoleInsideASquare) {
+    swfw::Shape s;
+    uint32_t red = s.addFill(swfw::FillStyle::solid(Rgba::rgb(0xff0000)));
+    // Outer contour with the fill on its right, inner one (the hole) with the
+    // fill on its left.
+    s.fill1(red).moveTo(px(10), px(10)).lineTo(px(90), px(10)).lineTo(px(90), px(90)).lineTo(px(10), px(90)).lineTo(px(10), px(10));
+    s.fill1(0).fill0(red).moveTo(px(30), px(30)).lineTo(px(70), px(30)).lineTo(px(70), px(70)).lineTo(px(30), px(70)).lineTo(px(30), px(30));
+    QImage img = renderShape(swfw::defineShape(1, 1, s));
+    EXPECT_EQ(img.pixel(5, 5), kBg);
+    EXPECT_EQ(img.pixel(15, 15), kRed);
+    EXPECT_EQ(img.pixel(50, 50), kBg);  // the hole
+    EXPECT_EQ(img.pixel(29, 50), kRed);
+    EXPECT_EQ(img.pixel(30, 50), kBg);
+    EXPECT_EQ(img.pixel(85, 85), kRed);
+}
+
+TEST(EdgePairing, SharedEdgeBetweenTwoFills) {
+    swfw::Shape s;
+    uint32_t red = s.addFill(swfw::FillStyle::solid(Rgba::rgb(0xff0000)));
+    uint32_t blue = s.addFill(swfw::FillStyle::solid(Rgba::rgb(0x0000ff)));
+    // Left square red, right square blue; the middle edge is stored once with
+    // red on its right (fill 1) and blue on its left (fill 0). With y down, a
+    // clockwise contour has its inside on the right.
+    s.fill0(blue).fill1(red).moveTo(px(40), px(20)).lineTo(px(40), px(60));
+    s.fill0(0).fill1(red).lineTo(px(10), px(60)).lineTo(px(10), px(20)).lineTo(px(40), px(20));
+    s.fill0(blue).fill1(0).moveTo(px(40), px(60)).lineTo(px(80), px(60)).lineTo(px(80), px(20)).lineTo(px(40), px(20));
+    QImage img = renderShape(swfw::defineShape(1, 1, s));
+    EXPECT_EQ(img.pixel(20, 40), kRed);
+    EXPECT_EQ(img.pixel(39, 40), kRed);
+    EXPECT_EQ(img.pixel(40, 40), kBlue);  // no gap, no overlap at the shared edge
+    EXPECT_EQ(img.pixel(70, 40), kBlue);
+    EXPECT_EQ(img.pixel(50, 10), kBg);
+    EXPECT_EQ(img.pixel(50, 70), kBg);
+}
+
+TEST(EdgePairing, EdgesStoredOutOfOrder) {
+    swfw::Shape s;
+    uint32_t red = s.addFill(swfw::FillStyle::solid(Rgba::rgb(0xff0000)));
+    // A square written as four separate edges in scrambled order and mixed
+    // directions: pairing must still close it.
+    s.fill1(red).moveTo(px(80), px(80)).lineTo(px(20), px(80));
+    s.fill1(0).fill0(red).moveTo(px(80), px(80)).lineTo(px(80), px(20));
+    s.fill0(0).fill1(red).moveTo(px(20), px(20)).lineTo(px(80), px(20));
+    s.fill1(red).moveTo(px(20), px(80)).lineTo(px(20), px(20));
+    QImage img = renderShape(swfw::defineShape(1, 1, s));
+    EXPECT_EQ(img.pixel(50, 50), kRed);
+    EXPECT_EQ(img.pixel(21, 21), kRed);
+    EXPECT_EQ(img.pixel(79, 79), kRed);
+    EXPECT_EQ(img.pixel(10, 50), kBg);
+    EXPECT_EQ(img.pixel(90, 50), kBg);
+}
+
+TEST(Strokes, HairlineIsOnePixelAtHalfPixelRule) {
+    swfw::Shape s;
+    uint32_t l = s.addLine(swfw::LineStyle::of(0, Rgba::rgb(0x0000ff)));  // width 0: hairline
+    s.line(l).moveTo(px(50), px(10)).lineTo(px(50), px(90));
+    QImage img = renderShape(swfw::defineShape(1, 1, s));
+    // Flash puts a one-pixel line on an integer x in the pixel to its left.
+    EXPECT_EQ(img.pixel(49, 50), kBlue);
+    EXPECT_EQ(img.pixel(50, 50), kBg);
+    EXPECT_EQ(img.pixel(48, 50), kBg);
+}
+
+TEST(Quality, HighAntiAliasesLowDoesNot) {
+    swfw::Shape s;
+    uint32_t red = s.addFill(swfw::FillStyle::solid(Rgba::rgb(0xff0000)));
+    s.ellipse(px(50), px(50), px(40), px(30), red);
+    auto greys = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                QRgb c = img.pixel(x, y);
+                if (c != kRed && c != kBg) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(greys(renderShape(swfw::defineShape(1, 1, s), Quality::Low)), 0);
+    EXPECT_GT(greys(renderShape(swfw::defineShape(1, 1, s), Quality::High)), 50);
+}
+
+}  // namespace
+}  // namespace swf
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

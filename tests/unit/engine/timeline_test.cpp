@@ -1,0 +1,133 @@
+// Timelines: frame advance, looping, stop actions and gotos that rebuild the
+// display list the way the reference player does.
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace swf {
+namespace {
+
+using swfw::Place;
+using swfw::Rgba;
+
+swfw::Tag stopTag() {
+    swfw::Actions a;
+    a.stop();
+    return swfw::doAction(a);
+}
+
+// Frame 1: shape A at depth 1. Frame 2: B at depth 2. Frame 3: A moves, B removed.
+// Frame 4: C at depth 2.
+swfw::TagList fourFrames() {
+    return {test::squareShape(1, Rgba::rgb(0xff0000)), test::squareShape(2, Rgba::rgb(0x00ff00)),
+            test::squareShape(3, Rgba::rgb(0x0000ff)),
+            swfw::placeObject2(Place::add(1, 1)), swfw::showFrame(),
+            swfw::placeObject2(Place::add(2, 2)), swfw::showFrame(),
+            swfw::placeObject2(Place::moveTo(1, swfw::Matrix::translate(200, 0))), swfw::removeObject2(2),
+            swfw::showFrame(),
+            swfw::placeObject2(Place::add(2, 3)), swfw::showFrame()};
+}
+
+std::vector<uint16_t> idsOnStage(Stage& s) {
+    std::vector<uint16_t> ids;
+    for (const auto& [d, o] : s.root().children().items()) ids.push_back(o->characterId());
+    return ids;
+}
+
+TEST(Timeline, AdvancesAndLoops) {
+    auto l = test::load(fourFrames());
+    ASSERT_TRUE(l.stage);
+    std::vector<int> frames;
+    for (int i = 0; i < 6; ++i) {
+        l.stage->runFrame(83);
+        frames.push_back(l.stage->root().currentFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 1, 2}));
+    EXPECT_TRUE(l.stage->root().playing());
+}
+
+TEST(Timeline, StopActionHoldsTheFrame) {
+    auto tags = fourFrames();
+    tags.insert(tags.begin() + 6, stopTag());  // in frame 2, after the PlaceObject
+    auto l = test::load(tags);
+    for (int i = 0; i < 5; ++i) l.stage->runFrame(83);
+    EXPECT_EQ(l.stage->root().currentFrame(), 2);
+    EXPECT_FALSE(l.stage->root().playing());
+}
+
+TEST(Timeline, GotoForwardsSkipsObjectsThatCameAndWent) {
+    auto l = test::load(fourFrames());
+    l.stage->runFrame(83);  // frame 1
+    DisplayObject* a = l.stage->root().children().at(1);
+    l.stage->root().gotoFrame(4, false);
+    EXPECT_EQ(l.stage->root().currentFrame(), 4);
+    EXPECT_EQ(idsOnStage(*l.stage), (std::vector<uint16_t>{1, 3}));
+    // A was never removed: the same instance, moved by frame 3.
+    EXPECT_EQ(l.stage->root().children().at(1), a);
+    EXPECT_EQ(a->matrix().tx, 200);
+}
+
+TEST(Timeline, GotoBackwardsRebuildsAndKeepsSharedInstances) {
+    auto l = test::load(fourFrames());
+    for (int i = 0; i < 4; ++i) l.stage->runFrame(83);  // frame 4
+    DisplayObject* a = l.stage->root().children().at(1);
+    DisplayObjectPtr c = l.stage->root().children().shared(2);
+    ASSERT_NE(c, nullptr);
+    l.stage->root().gotoFrame(2, false);
+    EXPECT_EQ(idsOnStage(*l.stage), (std::vector<uint16_t>{1, 2}));
+    // A comes from frame 1's PlaceObject in both frames: kept, and put back
+    // where frame 2 has it.
+    EXPECT_EQ(l.stage->root().children().at(1), a);
+    EXPECT_EQ(a->matrix().tx, 0);
+    EXPECT_TRUE(c->removed());
+}
+
+TEST(Timeline, GotoLabelAndClamping) {
+    auto tags = fourFrames();
+    tags.insert(tags.begin() + 8, swfw::frameLabel("Third"));  // frame 3
+    auto l = test::load(tags);
+    l.stage->runFrame(83);
+    EXPECT_TRUE(l.stage->root().gotoLabel("third", false));  // labels ignore case
+    EXPECT_EQ(l.stage->root().currentFrame(), 3);
+    EXPECT_FALSE(l.stage->root().gotoLabel("missing", false));
+    l.stage->root().gotoFrame(99, false);
+    EXPECT_EQ(l.stage->root().currentFrame(), 4);
+}
+
+TEST(Timeline, ScriptsOfSkippedFramesDoNotRun) {
+    // Frame 2 stops; a goto from 1 to 3 must not run it.
+    swfw::TagList tags = {swfw::showFrame(), stopTag(), swfw::showFrame(), swfw::showFrame()};
+    auto l = test::load(tags);
+    l.stage->runFrame(83);
+    l.stage->root().gotoFrame(3, true);
+    l.stage->drainActions();
+    EXPECT_TRUE(l.stage->root().playing());
+    l.stage->root().gotoFrame(2, true);
+    l.stage->drainActions();
+    EXPECT_FALSE(l.stage->root().playing());
+}
+
+TEST(Timeline, SpriteRunsItsOwnTimeline) {
+    swfw::TagList tags = {test::squareShape(1, Rgba::rgb(0)),
+                          swfw::defineSprite(2, {swfw::placeObject2(Place::add(1, 1)), swfw::showFrame(),
+                                                 swfw::removeObject2(1), swfw::showFrame(), swfw::showFrame()}),
+                          swfw::placeObject2(Place::add(1, 2)), swfw::showFrame(), stopTag(), swfw::showFrame()};
+    auto l = test::load(tags);
+    l.stage->runFrame(83);
+    auto* clip = static_cast<MovieClip*>(l.stage->root().children().at(1));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_NE(clip->children().at(1), nullptr);
+    l.stage->runFrame(83);
+    l.stage->runFrame(83);
+    // The root stopped on frame 2; the sprite keeps going and loops.
+    EXPECT_EQ(l.stage->root().currentFrame(), 2);
+    EXPECT_EQ(clip->currentFrame(), 3);
+    l.stage->runFrame(83);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_NE(clip->children().at(1), nullptr);
+}
+
+}  // namespace
+}  // namespace swf
