@@ -46,8 +46,15 @@ with tempfile.TemporaryDirectory() as tmp:
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_fd), '-screen', '0', '1280x1024x24',
                              '-nolisten', 'tcp'], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
-    display = os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
+    # Xvfb writes the number and then a newline; the pipe stays open until it
+    # ends, as a write into a closed pipe would kill it.
+    display = b''
+    while not display.endswith(b'\n'):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            raise SystemExit('Xvfb did not start')
+        display += chunk
+    display = display.decode().strip()
     env = dict(os.environ, DISPLAY=':' + display, QT_QPA_PLATFORM='xcb', HOME=tmp)
     env.pop('KELVORA_DB_PASSWORD', None)
     program = subprocess.Popen([os.path.join(folder, 'kelvora')], env=env)
