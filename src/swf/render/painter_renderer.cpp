@@ -148,10 +148,17 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
             for (const auto& [d, ch] : static_cast<const ButtonObject&>(o).children().items())
                 addMaskPath(*ch, toQt(ch->matrix()) * t, out, guard + 1);
             break;
+        case DisplayKind::EditText: {
+            // A text field masks with its letters.
+            const auto& field = static_cast<const EditTextObject&>(o);
+            std::optional<std::string> bound;
+            if (stage_->scriptHost()) bound = stage_->scriptHost()->boundText(field);
+            out.addPath(t.map(editTextOutline(field, bound, cache_, stage_->movie())));
+            break;
+        }
         case DisplayKind::Text:
-        case DisplayKind::EditText:
         case DisplayKind::Bitmap: {
-            // Text and bitmaps mask with their rectangle.
+            // Static text and bitmaps mask with their rectangle.
             Rect b = stage_->localBounds(o);
             if (!isEmpty(b)) {
                 QPainterPath r;
@@ -167,7 +174,7 @@ bool PainterRenderer::needsLayer(const DisplayObject& o, const Ctx& ctx) const {
     if (!o.filters().empty()) return true;
     switch (o.blendMode()) {
         case BlendMode::Normal: return false;
-        case BlendMode::Layer: return o.colorTransform().aMul < 1.0 || o.colorTransform().aAdd < 0;
+        case BlendMode::Layer: return true;  // a group: children with alpha / erase work on it
         case BlendMode::Alpha:
         case BlendMode::Erase: return ctx.inLayer;
         default: return true;

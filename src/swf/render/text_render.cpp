@@ -199,6 +199,7 @@ struct Piece {
     QString text;
     TextFormat format;
     double width = 0;
+    double x = 0, baseline = 0;  // set once the line is placed
 };
 
 struct Line {
@@ -213,10 +214,20 @@ public:
         : movie_(movie), cache_(cache), useOutlines_(useOutlines) {}
 
     const FontDefinition* embedded(const TextFormat& f) const {
-        if (!f.fontId || !useOutlines_) return nullptr;
-        const Character* c = movie_.character(*f.fontId);
-        if (!c || !c->font || !c->font->glyphs() || c->font->glyphs()->empty()) return nullptr;
-        return c->font;
+        if (!useOutlines_) return nullptr;
+        const FontDefinition* font = nullptr;
+        if (!f.face.isEmpty()) {
+            font = movie_.findFont(f.face.toStdString(), f.bold, f.italic);
+        } else if (f.fontId) {
+            const Character* c = movie_.character(*f.fontId);
+            if (c && c->font) font = c->font;
+            // Bold or italic runs use the sibling font of that style when the movie has one.
+            if (font && (font->bold() != f.bold || font->italic() != f.italic)) {
+                if (const FontDefinition* styled = movie_.findFont(font->fontName(), f.bold, f.italic)) font = styled;
+            }
+        }
+        if (!font || !font->glyphs() || font->glyphs()->empty()) return nullptr;
+        return font;
     }
 
     QString faceFor(const TextFormat& f) const {
@@ -239,7 +250,7 @@ public:
     double advance(const FontDefinition& font, int idx, double size) const {
         if (font.font2 && idx >= 0 && size_t(idx) < font.font2->advances.size())
             return font.font2->advances[size_t(idx)] * size / font.emSize();
-        return size * 0.5;
+        return idx < 0 ? 0 : size * 0.5;
     }
 
     double width(const QString& s, const TextFormat& f) const {
@@ -268,26 +279,38 @@ public:
         descent = fm.descent();
     }
 
-    void draw(QPainter& p, const QTransform& t, const Piece& piece, double x, double baseline,
-              const ColorTransform& cx) const {
-        QColor color = toQColor(piece.format.color, cx);
-        p.setWorldTransform(t);
+    // Outline of a placed piece, in field coordinates.
+    QPainterPath outline(const Piece& piece) const {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        double x = piece.x;
         if (const FontDefinition* font = embedded(piece.format)) {
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
             double k = piece.format.size / font->emSize();
             for (QChar c : piece.text) {
                 int idx = glyphIndex(*font, c.unicode());
-                if (idx >= 0) path.addPath(QTransform(k, 0, 0, k, x, baseline).map(cache_.glyph(*font, uint32_t(idx))));
+                if (idx >= 0)
+                    path.addPath(QTransform(k, 0, 0, k, x, piece.baseline).map(cache_.glyph(*font, uint32_t(idx))));
                 x += advance(*font, idx, piece.format.size);
             }
-            p.fillPath(path, color);
+        } else {
+            path.addText(QPointF(x, piece.baseline),
+                         deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold, piece.format.italic),
+                         piece.text);
+        }
+        return path;
+    }
+
+    void draw(QPainter& p, const QTransform& t, const Piece& piece, const ColorTransform& cx) const {
+        QColor color = toQColor(piece.format.color, cx);
+        p.setWorldTransform(t);
+        if (embedded(piece.format)) {
+            p.fillPath(outline(piece), color);
         } else {
             QFont f = deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold, piece.format.italic);
             f.setUnderline(piece.format.underline);
             p.setFont(f);
             p.setPen(color);
-            p.drawText(QPointF(x, baseline), piece.text);
+            p.drawText(QPointF(piece.x, piece.baseline), piece.text);
         }
     }
 
@@ -297,27 +320,11 @@ private:
     bool useOutlines_;
 };
 
-}  // namespace
-
-void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
-                  const QTransform& t, const ColorTransform& cx, RenderCache& cache,
-                  const MovieDefinition& movie, const RenderOptions& options) {
-    (void)options;
-    const DefineEditText& def = *field.character()->editText;
+// Lays the field's text out into placed pieces (field coordinates, twips).
+std::vector<Piece> layoutField(const EditTextObject& field, const std::optional<std::string>& boundText,
+                               const FieldLayout& layout) {
+    const DefineEditText& def = field.props();
     QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());
-    p.save();
-    p.setWorldTransform(t);
-    if (def.border) {
-        p.fillRect(box, toQColor(Rgba{255, 255, 255, 255}, cx));
-        QPen pen(toQColor(Rgba{0, 0, 0, 255}, cx));
-        pen.setCosmetic(true);
-        pen.setWidthF(1.0);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box.adjusted(0, 0, -20, -20));
-    }
-    p.setClipRect(box, Qt::IntersectClip);
-
     TextFormat base;
     base.fontId = def.fontId;
     base.size = def.fontHeight;
@@ -327,12 +334,12 @@ void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<
     if (def.password) text.fill(QLatin1Char('*'));
     auto paras = parseFieldText(text, field.html(), base, int(def.align));
 
-    FieldLayout layout(movie, cache, def.useOutlines);
     // Flash keeps a 2-pixel gutter inside the field box.
     const double gutter = 40;
     double left = box.left() + gutter + def.leftMargin;
     double right = box.right() - gutter - def.rightMargin;
     double maxWidth = std::max(0.0, right - left);
+    bool wrap = def.wordWrap;
     std::vector<Line> lines;
     for (const TextParagraph& para : paras) {
         Line line;
@@ -346,47 +353,42 @@ void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<
             line.align = para.align;
             indent = 0;
         };
+        auto addPiece = [&](const QString& str, const TextFormat& f, double a, double d) {
+            Piece pc{str, f, layout.width(str, f)};
+            line.width += pc.width;
+            line.ascent = std::max(line.ascent, a);
+            line.descent = std::max(line.descent, d);
+            line.pieces.push_back(std::move(pc));
+        };
         for (const TextRun& run : para.runs) {
             double a, d;
             layout.metrics(run.format, a, d);
-            if (!def.wordWrap || !def.multiline) {
-                Piece pc{run.text, run.format, layout.width(run.text, run.format)};
-                line.width += pc.width;
-                line.ascent = std::max(line.ascent, a);
-                line.descent = std::max(line.descent, d);
-                line.pieces.push_back(std::move(pc));
+            if (!wrap) {
+                addPiece(run.text, run.format, a, d);
                 continue;
             }
-            // Word wrap: break at spaces, or inside a word longer than the line.
+            // Word wrap: break after spaces (CJK text breaks anywhere), or inside a
+            // word that is longer than the whole line.
             QString rest = run.text;
-            while (!rest.isEmpty()) {
+            int guard = 0;
+            while (!rest.isEmpty() && ++guard < 10000) {
                 double avail = maxWidth - indent - line.width;
-                int fit = 0;
-                int lastSpace = -1;
+                int fit = 0, lastBreak = -1;
                 double w = 0;
                 for (int k = 0; k < rest.size(); ++k) {
                     double cw = layout.width(rest.mid(k, 1), run.format);
-                    if (w + cw > avail && k > 0) break;
+                    if (w + cw > avail && !rest[k].isSpace()) break;
                     w += cw;
                     fit = k + 1;
-                    if (rest[k].isSpace() || rest[k].unicode() >= 0x2e80) lastSpace = k;  // CJK breaks anywhere
+                    if (rest[k].isSpace() || rest[k].unicode() >= 0x2e80) lastBreak = k;
                 }
                 if (fit >= rest.size()) {
-                    Piece pc{rest, run.format, layout.width(rest, run.format)};
-                    line.width += pc.width;
-                    line.ascent = std::max(line.ascent, a);
-                    line.descent = std::max(line.descent, d);
-                    line.pieces.push_back(std::move(pc));
+                    addPiece(rest, run.format, a, d);
                     break;
                 }
-                int cut = lastSpace >= 0 ? lastSpace + 1 : (line.pieces.empty() ? std::max(fit, 1) : 0);
+                int cut = lastBreak >= 0 ? lastBreak + 1 : (line.pieces.empty() ? std::max(fit, 1) : 0);
                 if (cut > 0) {
-                    QString part = rest.left(cut);
-                    Piece pc{part, run.format, layout.width(part.trimmed().isEmpty() ? part : part, run.format)};
-                    line.width += pc.width;
-                    line.ascent = std::max(line.ascent, a);
-                    line.descent = std::max(line.descent, d);
-                    line.pieces.push_back(std::move(pc));
+                    addPiece(rest.left(cut), run.format, a, d);
                     rest = rest.mid(cut);
                 }
                 finish();
@@ -394,26 +396,69 @@ void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<
         }
         finish();
     }
-    double y = box.top() + gutter - (field.scrollV > 1 ? 0 : 0);
+    std::vector<Piece> placed;
+    double y = box.top() + gutter;
     int skip = std::max(0, field.scrollV - 1);
-    for (const Line& line : lines) {
+    for (Line& line : lines) {
         if (skip > 0) {
             --skip;
             continue;
         }
         double x = left - field.scrollH * 20.0;
-        // Trailing spaces do not count for alignment.
         double w = line.width;
+        // Trailing spaces do not count for alignment.
+        if (!line.pieces.empty()) {
+            const Piece& last = line.pieces.back();
+            int n = 0;
+            while (n < last.text.size() && last.text[last.text.size() - 1 - n].isSpace()) ++n;
+            if (n > 0) w -= layout.width(last.text.right(n), last.format);
+        }
         if (line.align == 1) x = right - w;
         else if (line.align == 2) x = left + (maxWidth - w) / 2;
         double baseline = y + line.ascent;
-        for (const Piece& pc : line.pieces) {
-            layout.draw(p, t, pc, x, baseline, cx);
+        for (Piece& pc : line.pieces) {
+            pc.x = x;
+            pc.baseline = baseline;
             x += pc.width;
+            placed.push_back(pc);
         }
         y += line.ascent + line.descent + line.leading;
-        if (y > box.bottom()) break;
+        if (y > box.bottom() + line.ascent) break;
     }
+    return placed;
+}
+
+}  // namespace
+
+QPainterPath editTextOutline(const EditTextObject& field, const std::optional<std::string>& boundText,
+                             RenderCache& cache, const MovieDefinition& movie) {
+    FieldLayout layout(movie, cache, field.props().useOutlines);
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (const Piece& pc : layoutField(field, boundText, layout)) out.addPath(layout.outline(pc));
+    return out;
+}
+
+void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
+                  const QTransform& t, const ColorTransform& cx, RenderCache& cache,
+                  const MovieDefinition& movie, const RenderOptions& options) {
+    (void)options;
+    const DefineEditText& def = field.props();
+    QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());
+    p.save();
+    p.setWorldTransform(t);
+    if (def.border) {
+        p.fillRect(box, toQColor(Rgba{255, 255, 255, 255}, cx));
+        QPen pen(toQColor(Rgba{0, 0, 0, 255}, cx));
+        pen.setCosmetic(true);
+        pen.setWidthF(1.0);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(0, 0, -20, -20));
+    }
+    p.setClipRect(box, Qt::IntersectClip);
+    FieldLayout layout(movie, cache, def.useOutlines);
+    for (const Piece& pc : layoutField(field, boundText, layout)) layout.draw(p, t, pc, cx);
     p.restore();
 }
 

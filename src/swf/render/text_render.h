@@ -5,6 +5,7 @@
 // CJK fallback.
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QString>
 #include <optional>
 #include <string>
@@ -43,6 +44,11 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
 // The device font for a Flash font name ("_sans", "_serif", "_typewriter" or a
 // family), with the CJK fallback behind it.
 QFont deviceFont(const QString& name, double pixelSize, bool bold, bool italic);
+
+// The glyph outlines of a field's text in its own coordinates (a text field used
+// as a mask masks with its letters).
+QPainterPath editTextOutline(const EditTextObject& field, const std::optional<std::string>& boundText,
+                             RenderCache& cache, const MovieDefinition& movie);
 
 void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
                   const QTransform& t, const ColorTransform& cx, RenderCache& cache,

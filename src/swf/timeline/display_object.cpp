@@ -87,8 +87,9 @@ std::string DisplayObject::targetPath() const {
 
 EditTextObject::EditTextObject(const Character* c) : DisplayObject(DisplayKind::EditText, c) {
     if (c && c->editText) {
-        html_ = c->editText->html;
-        if (c->editText->initialText) text_ = *c->editText->initialText;
+        props_ = *c->editText;
+        html_ = props_.html;
+        if (props_.initialText) text_ = *props_.initialText;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "swf/parse/records.h"
 #include "swf/parse/tags_display.h"
+#include "swf/parse/tags_text.h"
 #include "swf/timeline/movie_definition.h"
 
 namespace swf {
@@ -142,14 +143,20 @@ public:
     explicit TextObject(const Character* c) : DisplayObject(DisplayKind::Text, c) {}
 };
 
-// A dynamic or input text field. The text starts as the definition's initial text;
-// a script host may replace it (variable binding, .text, .htmlText).
+// A dynamic or input text field. It starts as its definition says; scripts may
+// change any of it (text, htmlText, border, wordWrap, textColor ...) through
+// props() and setText(). The renderer reads props(), never the definition.
 class EditTextObject : public DisplayObject {
 public:
     explicit EditTextObject(const Character* c);
     const std::string& text() const { return text_; }  // UTF-8; HTML when html() is set
     bool html() const { return html_; }
     void setText(std::string t, bool html);
+    // The field's own copy of its DefineEditText; call propsChanged() after
+    // changing it so the field repaints.
+    DefineEditText& props() { return props_; }
+    const DefineEditText& props() const { return props_; }
+    void propsChanged() { markChanged(); }
     // Script-visible overrides of the defined look.
     std::optional<Rgba> textColor;
     int scrollH = 0;  // pixels, from hscroll
@@ -157,6 +164,7 @@ public:
 private:
     std::string text_;
     bool html_ = false;
+    DefineEditText props_;
 };
 
 }  // namespace swf

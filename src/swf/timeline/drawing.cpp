@@ -59,19 +59,8 @@ void Drawing::lineStyle(std::optional<LineStyle> s) {
 }
 
 void Drawing::closeFill() {
-    // Flash closes an open fill back to where it began.
-    if (fillOpen_ && (x_ != fillStartX_ || y_ != fillStartY_)) {
-        uint32_t line = line_;
-        if (line) {
-            line_ = 0;
-            style(false, true);
-        }
-        lineTo(fillStartX_, fillStartY_);
-        if (line) {
-            line_ = line;
-            style(false, true);
-        }
-    }
+    // Flash closes an open fill back to where it began, with the current line style.
+    if (fillOpen_ && (x_ != fillStartX_ || y_ != fillStartY_)) lineTo(fillStartX_, fillStartY_);
     fillOpen_ = false;
 }
 

@@ -43,6 +43,16 @@ const Character* MovieDefinition::character(uint16_t id) const {
     return it == dict_.end() ? nullptr : &it->second;
 }
 
+const FontDefinition* MovieDefinition::findFont(const std::string& name, bool bold, bool italic) const {
+    const FontDefinition* any = nullptr;
+    for (const FontDefinition& f : fonts_) {
+        if (f.fontName() != name || !f.glyphs() || f.glyphs()->empty()) continue;
+        if (f.bold() == bold && f.italic() == italic) return &f;
+        if (!any || (!any->bold() && !any->italic() ? false : (!f.bold() && !f.italic()))) any = &f;
+    }
+    return any;
+}
+
 std::optional<uint16_t> MovieDefinition::exportedId(const std::string& name) const {
     auto it = exports_.find(name);
     if (it == exports_.end()) return std::nullopt;

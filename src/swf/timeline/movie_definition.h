@@ -78,6 +78,9 @@ public:
     bool actionScript3() const { return as3_; }
 
     const Character* character(uint16_t id) const;
+    // An embedded font by name (as HTML <font face> and bold/italic runs ask for
+    // one): the exact style if present, else any font of that name with glyphs.
+    const FontDefinition* findFont(const std::string& name, bool bold, bool italic) const;
     // Id of an exported symbol (ExportAssets), for attachMovie / StartSound2.
     std::optional<uint16_t> exportedId(const std::string& name) const;
     const std::map<std::string, uint16_t>& exports() const { return exports_; }

@@ -315,6 +315,35 @@ DisplayObject* Stage::duplicateMovieClip(DisplayObject& src, const std::string& 
     return dup.get();
 }
 
+EditTextObject* Stage::createTextField(MovieClip& parent, const std::string& name, int depth, int32_t x,
+                                       int32_t y, int32_t width, int32_t height) {
+    if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
+    // Flash's defaults for createTextField: dynamic, no border, 12 pt black
+    // Times New Roman, one line, left aligned.
+    DefineEditText def;
+    def.bounds = {0, std::max(width, 0), 0, std::max(height, 0)};
+    def.fontHeight = 240;
+    def.fontClass = "Times New Roman";
+    def.textColor = Rgba{0, 0, 0, 255};
+    def.readOnly = false;
+    scriptFields_.push_back(def);
+    Character c;
+    c.kind = CharacterKind::EditText;
+    c.id = 0;
+    c.editText = &scriptFields_.back();
+    scriptCharacters_.push_back(c);
+    DisplayObjectPtr o = instantiate(&scriptCharacters_.back());
+    if (!o) return nullptr;
+    o->placedByScript_ = true;
+    o->setName(name);
+    Matrix m;
+    m.tx = x;
+    m.ty = y;
+    o->setMatrix(m);
+    parent.addChild(depth, o);
+    return static_cast<EditTextObject*>(o.get());
+}
+
 bool Stage::removeMovieClip(DisplayObject& obj) {
     MovieClip* parent = obj.parentClip();
     if (!parent || obj.removed()) return false;
@@ -356,7 +385,7 @@ Rect Stage::localBounds(const DisplayObject& obj) const {
         case DisplayKind::MorphShape:
             return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
         case DisplayKind::Text: return c->text->bounds;
-        case DisplayKind::EditText: return c->editText->bounds;
+        case DisplayKind::EditText: return static_cast<const EditTextObject&>(obj).props().bounds;
         case DisplayKind::Bitmap: {
             std::optional<ImageSize> sz;
             if (c->bitmap->lossless) sz = ImageSize{c->bitmap->lossless->width, c->bitmap->lossless->height};

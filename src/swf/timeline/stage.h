@@ -88,6 +88,9 @@ public:
     DisplayObject* attachMovie(MovieClip& parent, const std::string& exportName,
                                const std::string& name, int depth);
     DisplayObject* duplicateMovieClip(DisplayObject& source, const std::string& name, int depth);
+    // createTextField: an empty dynamic text field; x, y, width, height in twips.
+    EditTextObject* createTextField(MovieClip& parent, const std::string& name, int depth, int32_t x,
+                                    int32_t y, int32_t width, int32_t height);
     // Removes a script-created (or depth-swapped) clip; timeline objects stay, as in Flash.
     bool removeMovieClip(DisplayObject& obj);
     void swapDepths(DisplayObject& obj, int depth);
@@ -137,6 +140,8 @@ private:
     ShapeQuery* shapeQuery_ = nullptr;
     TraceHandler trace_;
     FsCommandHandler fsCommand_;
+    std::deque<Character> scriptCharacters_;  // definitions of script-made text fields
+    std::deque<DefineEditText> scriptFields_;
     std::vector<std::weak_ptr<MovieClip>> execList_;  // creation order; run newest first
     std::deque<ActionRequest> initQueue_, normalQueue_;
     bool draining_ = false;
