@@ -140,12 +140,12 @@ Object* Activation::resolvePath(Object* start, const QString& path) {
     if (path[0] == u'/') {
         ClipObject* c = o ? o->asClip() : nullptr;
         if (!c) c = targetOrRoot();
-        o = c ? c->rootClip() : nullptr;
+        o = c ? c->rootClip(vm_) : nullptr;
         i = 1;
     }
     bool first = true;
     while (i < n && o) {
-        if (path[i] == u'/' || path[i] == u'.') {
+        if (path[i] == u'/' || path[i] == u'.' || path[i] == u':') {
             if (i + 1 < n && path[i] == u'.' && path[i + 1] == u'.') {
                 // ".." is a segment of its own.
             } else {
@@ -172,7 +172,7 @@ Object* Activation::resolvePath(Object* start, const QString& path) {
         } else if (first && vm_.swfVersion() >= 6 && vm_.nameIs(segment, u"_global")) {
             o = vm_.global();
         } else if (vm_.nameIs(segment, u"_root")) {
-            o = clip ? clip->rootClip() : targetOrRoot() ? targetOrRoot()->rootClip() : nullptr;
+            o = clip ? clip->rootClip(vm_) : targetOrRoot() ? targetOrRoot()->rootClip(vm_) : nullptr;
         } else if (segment.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) &&
                    segment.size() > 6) {
             bool ok = false;
@@ -228,7 +228,7 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
     }
     if (vm_.nameIs(name, u"_root")) {
         ClipObject* c = targetOrRoot();
-        return c ? Value(c->rootClip()) : Value();
+        return c ? Value(c->rootClip(vm_)) : Value();
     }
     if (name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) && name.size() > 6) {
         bool ok = false;

@@ -2,45 +2,56 @@
 
 #include <cmath>
 
+#include "number_conv.h"
 #include "vm.h"
 
 namespace swf::avm1 {
 
-std::int64_t ArrayObject::indexOf(const QString& name) {
+bool ArrayObject::indexOf(const QString& name, std::int32_t& index) {
     const int n = static_cast<int>(name.size());
-    if (n == 0 || n > 10) return -1;
-    if (n > 1 && name[0] == u'0') return -1;
-    std::int64_t v = 0;
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u < '0' || u > '9') return -1;
+    int i = 0;
+    if (n > 0 && name[0] == u'-') i = 1;
+    if (i >= n || n - i > 20) return false;
+    double v = 0;
+    for (; i < n; ++i) {
+        const char16_t u = name[i].unicode();
+        if (u < '0' || u > '9') return false;
         v = v * 10 + (u - '0');
     }
-    return v < 4294967295LL ? v : -1;
+    if (name[0] == u'-') v = -v;
+    index = toInt32(v);
+    return true;
 }
 
 Object* ArrayObject::createInstance(Vm& vm, Object* proto) {
     return vm.heap().make<ArrayObject>(proto);
 }
 
-void ArrayObject::setLength(Vm& vm, double newLength) {
-    if (std::isnan(newLength) || newLength < 0) newLength = 0;
-    const auto len = static_cast<std::uint32_t>(std::min(newLength, 4294967295.0));
-    if (len < length_) {
-        // Dropping the elements past the new end; a sparse array may have few.
-        if (length_ - len <= properties().size()) {
-            for (std::uint32_t i = len; i < length_; ++i)
-                properties().remove(QString::number(i), true);
+void ArrayObject::grow(std::int32_t index) {
+    if (index >= length_) {
+        // Wraps like the player's 32-bit counter: index 2^31-1 gives -2^31.
+        length_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
+    }
+}
+
+void ArrayObject::setLength(Vm& vm, std::int32_t newLength) {
+    if (newLength < length_) {
+        // The elements in [max(newLength, 0), oldLength) go.
+        const std::int64_t from = std::max<std::int64_t>(newLength, 0);
+        const std::int64_t to = length_;
+        if (to - from <= static_cast<std::int64_t>(properties().size())) {
+            for (std::int64_t i = from; i < to; ++i) properties().remove(QString::number(i), true);
         } else {
             std::vector<QString> doomed;
             properties().forEach([&](const QString& name, const Property&) {
-                const std::int64_t idx = indexOf(name);
-                if (idx >= len) doomed.push_back(name);
+                std::int32_t idx;
+                if (indexOf(name, idx) && idx >= from && idx < to && name == QString::number(idx))
+                    doomed.push_back(name);
             });
             for (const QString& name : doomed) properties().remove(name, true);
         }
     }
-    length_ = len;
+    length_ = newLength;
     (void)vm;
 }
 
@@ -50,13 +61,13 @@ void ArrayObject::setAt(Vm& vm, std::uint32_t i, const Value& v) {
     Property& p = properties().insert(QString::number(i), true);
     p = Property();
     p.value = v;
-    if (i >= length_) length_ = i + 1;
+    if (i <= 2147483647u) grow(static_cast<std::int32_t>(i));
     (void)vm;
 }
 
 bool ArrayObject::getSpecial(Vm& vm, const QString& name, Value& out) {
     if (vm.nameIs(name, u"length")) {
-        out = Value(static_cast<double>(length_));
+        out = Value(length_);
         return true;
     }
     return false;
@@ -64,11 +75,20 @@ bool ArrayObject::getSpecial(Vm& vm, const QString& name, Value& out) {
 
 bool ArrayObject::setSpecial(Vm& vm, const QString& name, const Value& v) {
     if (vm.nameIs(name, u"length")) {
-        setLength(vm, vm.toNumber(v));
+        setLength(vm, toInt32(vm.toNumber(v)));
         return true;
     }
-    const std::int64_t idx = indexOf(name);
-    if (idx >= 0 && idx >= length_) length_ = static_cast<std::uint32_t>(idx + 1);
+    std::int32_t idx;
+    if (indexOf(name, idx)) {
+        const std::int32_t old = length_;
+        grow(idx);
+        // A wrap to a smaller length drops the elements it no longer covers.
+        if (length_ < old) {
+            const std::int32_t wrapped = length_;
+            length_ = old;
+            setLength(vm, wrapped);
+        }
+    }
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Arrays: ordinary objects whose canonical index names ("0", "1", ...) keep
-// `length` one past the highest index, and whose length truncates them.
+// Arrays: ordinary objects whose index properties keep `length` one past the
+// highest index, and whose length truncates them. As in the player, length
+// is a signed 32-bit integer: indices wrap into that range and a length can
+// even be negative (new Array(-1)).
 
 #include "object.h"
 
@@ -13,14 +15,15 @@ public:
     ArrayObject* asArray() override { return this; }
     Object* createInstance(Vm& vm, Object* proto) override;
 
-    std::uint32_t length() const { return length_; }
-    void setLength(Vm& vm, double newLength);
+    std::int32_t length() const { return length_; }
+    void setLength(Vm& vm, std::int32_t newLength);
     Value at(Vm& vm, std::uint32_t i);
     void setAt(Vm& vm, std::uint32_t i, const Value& v);
-    void push(Vm& vm, const Value& v) { setAt(vm, length_, v); }
+    void push(Vm& vm, const Value& v) { setAt(vm, static_cast<std::uint32_t>(std::max(length_, 0)), v); }
 
-    // Index of a canonical array index name, or -1.
-    static std::int64_t indexOf(const QString& name);
+    // A property name that counts as an index (an integer, wrapped to 32
+    // bits); false for anything else.
+    static bool indexOf(const QString& name, std::int32_t& index);
 
 protected:
     bool getSpecial(Vm& vm, const QString& name, Value& out) override;
@@ -28,7 +31,8 @@ protected:
     bool hasSpecial(Vm& vm, const QString& name) override;
 
 private:
-    std::uint32_t length_ = 0;
+    void grow(std::int32_t index);
+    std::int32_t length_ = 0;
 };
 
 }  // namespace swf::avm1

@@ -50,14 +50,16 @@ void ClipObject::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
     if (p == DisplayProperty::Name) setName(vm.toString(v));
 }
 
-ClipObject* ClipObject::rootClip() {
+ClipObject* ClipObject::rootClip(Vm& vm) {
     ClipObject* c = this;
     for (int guard = 0; guard < 10000; ++guard) {
         ClipObject* p = c->parentClip();
-        if (!p) return c;
+        if (!p) break;
         c = p;
     }
-    return c;
+    if (c->levelNumber() >= 0) return c;
+    ClipObject* root = vm.root();
+    return root ? root : c;
 }
 
 QString ClipObject::targetPath() {
@@ -83,7 +85,7 @@ bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
     if (!hasDisplay()) return false;
     if (!name.isEmpty() && name[0] == u'_') {
         if (vm.nameIs(name, u"_root")) {
-            out = Value(rootClip());
+            out = Value(rootClip(vm));
             return true;
         }
         if (vm.nameIs(name, u"_parent")) {

@@ -196,7 +196,9 @@ public:
     QString targetPath();
     // Slash form as _target gives it: "/a/b", "/" for the root.
     QString slashPath();
-    ClipObject* rootClip();
+    // The root of the movie the clip belongs to; a clip off the display list
+    // (removed, or not placed yet) still answers with its movie's root.
+    ClipObject* rootClip(Vm& vm);
 
 protected:
     bool getSpecial(Vm& vm, const QString& name, Value& out) override;

@@ -176,17 +176,30 @@ void Activation::actionNewMethod() {
 
 void Activation::actionInitArray() {
     const double n = popNumber();
+    // A count outside 0..2^31-1 builds nothing: the player pushes undefined
+    // and leaves the operands where they are.
+    if (!(n >= 0) || n > 2147483647.0) {
+        push(Value());
+        return;
+    }
     ArrayObject* a = vm_.newArray();
-    const int count = n > 0 ? static_cast<int>(std::min<double>(n, 1 << 24)) : 0;
-    for (int i = 0; i < count; ++i) a->setAt(vm_, static_cast<std::uint32_t>(i), pop());
+    const auto count = static_cast<std::uint32_t>(n);
+    const auto available = static_cast<std::uint32_t>(std::min<std::size_t>(count, stack_.size()));
+    for (std::uint32_t i = 0; i < available; ++i) a->setAt(vm_, i, pop());
+    // Elements past the stack read as undefined.
+    if (count > available) a->setLength(vm_, static_cast<std::int32_t>(count));
     push(Value(a));
 }
 
 void Activation::actionInitObject() {
     const double n = popNumber();
+    if (!(n >= 0) || n > 2147483647.0) {
+        push(Value());
+        return;
+    }
     Object* o = vm_.newObject();
-    const int count = n > 0 ? static_cast<int>(std::min<double>(n, 1 << 24)) : 0;
-    for (int i = 0; i < count; ++i) {
+    const auto count = static_cast<std::size_t>(std::min<double>(n, (stack_.size() + 1) / 2));
+    for (std::size_t i = 0; i < count; ++i) {
         const Value v = pop();
         const QString name = popString();
         o->set(vm_, name, v);

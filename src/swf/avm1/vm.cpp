@@ -389,7 +389,7 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
         if (flags & PreloadThis) preload(thisv);
         if (flags & PreloadArguments) preload(Value(arguments));
         if (flags & PreloadSuper) preload(Value(superObj));
-        if (flags & PreloadRoot) preload(base ? Value(base->rootClip()) : Value());
+        if (flags & PreloadRoot) preload(base ? Value(base->rootClip(*this)) : Value());
         if (flags & PreloadParent) {
             ClipObject* p = base ? base->parentClip() : nullptr;
             preload(p ? Value(p) : Value());

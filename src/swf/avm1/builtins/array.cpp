@@ -23,7 +23,7 @@ enum SortFlag {
 
 std::uint32_t lengthOf(Vm& vm, Object* o) {
     if (ArrayObject* a = o->asArray()) {
-        if (!o->ownProperty(vm, QStringLiteral("length"))) return a->length();
+        if (!o->ownProperty(vm, QStringLiteral("length"))) return static_cast<std::uint32_t>(std::max(a->length(), 0));
     }
     const double n = vm.toNumber(o->get(vm, QStringLiteral("length")));
     if (!(n > 0)) return 0;
@@ -55,13 +55,8 @@ Value arrayCtor(NativeCall& c) {
                          ? c.thisObject()->asArray()
                          : c.vm.newArray();
     if (c.argc() == 1 && c.arg(0).isNumber()) {
-        const double n = c.arg(0).asNumber();
-        // A single number is the length; anything else is the only element.
-        if (n >= 0 && n == std::trunc(n)) {
-            a->setLength(c.vm, n);
-        } else {
-            a->setAt(c.vm, 0, c.arg(0));
-        }
+        // A single number is the length, even a negative one.
+        a->setLength(c.vm, toInt32(c.arg(0).asNumber()));
     } else {
         for (std::size_t i = 0; i < c.argc(); ++i) a->setAt(c.vm, static_cast<std::uint32_t>(i), c.args[i]);
     }

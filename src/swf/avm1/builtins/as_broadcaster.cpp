@@ -20,7 +20,7 @@ Value broadcasterAddListener(NativeCall& c) {
     ArrayObject* list = listenersOf(c.vm, o);
     if (!list) return Value(false);
     const Value& l = c.arg(0);
-    for (std::uint32_t i = 0; i < list->length(); ++i) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(std::max(list->length(), 0)); ++i) {
         if (list->at(c.vm, i).strictEquals(l)) return Value(true);
     }
     list->push(c.vm, l);
@@ -33,12 +33,12 @@ Value broadcasterRemoveListener(NativeCall& c) {
     ArrayObject* list = listenersOf(c.vm, o);
     if (!list) return Value(false);
     const Value& l = c.arg(0);
-    const std::uint32_t len = list->length();
+    const auto len = static_cast<std::uint32_t>(std::max(list->length(), 0));
     for (std::uint32_t i = 0; i < len; ++i) {
         if (!list->at(c.vm, i).strictEquals(l)) continue;
         for (std::uint32_t j = i + 1; j < len; ++j) list->setAt(c.vm, j - 1, list->at(c.vm, j));
         list->properties().remove(QString::number(len - 1), true);
-        list->setLength(c.vm, len - 1);
+        list->setLength(c.vm, static_cast<std::int32_t>(len - 1));
         return Value(true);
     }
     return Value(false);
@@ -53,7 +53,7 @@ Value broadcasterBroadcastMessage(NativeCall& c) {
     std::vector<Value> args(c.args.begin() + 1, c.args.end());
     // Listeners added or removed by a handler take effect next time.
     std::vector<Value> snapshot;
-    for (std::uint32_t i = 0; i < list->length(); ++i) snapshot.push_back(list->at(c.vm, i));
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(std::max(list->length(), 0)); ++i) snapshot.push_back(list->at(c.vm, i));
     for (const Value& l : snapshot) {
         if (Object* lo = c.vm.toObject(l)) {
             const Value fn = lo->get(c.vm, event);

@@ -127,7 +127,7 @@ Value stringSplit(NativeCall& c) {
         if (limit < 0) limit = -1;
     }
     auto add = [&](const QString& part) {
-        if (limit >= 0 && out->length() >= static_cast<std::uint32_t>(limit)) return false;
+        if (limit >= 0 && out->length() >= limit) return false;
         out->push(c.vm, Value(part));
         return true;
     };

@@ -83,6 +83,11 @@ QString stripHtml(const QString& html) {
 DisplayClip::DisplayClip(Object* proto, ScriptEngine& engine, const std::shared_ptr<DisplayObject>& obj)
     : ClipObject(proto), engine_(engine), obj_(obj) {}
 
+DisplayObject* DisplayClip::live() const {
+    DisplayObject* o = display();
+    return o && !o->removed() ? o : nullptr;
+}
+
 MovieClip* DisplayClip::movieClip() const {
     DisplayObject* o = display();
     return o && o->kind() == DisplayKind::MovieClip ? static_cast<MovieClip*>(o) : nullptr;
@@ -120,7 +125,9 @@ void DisplayClip::setName(const QString& name) {
 
 ClipObject* DisplayClip::parentClip() const {
     DisplayObject* o = display();
-    if (!o || !o->parent()) return nullptr;
+    // A removed object's parent may already be gone (only the queued requests
+    // keep the object itself alive), so it has none.
+    if (!o || o->removed() || !o->parent()) return nullptr;
     return engine_.clipFor(o->parent());
 }
 
@@ -248,7 +255,7 @@ void DisplayClip::setColorTransform(const ColorXform& x) {
 // ----------------------------------------------------------- properties
 
 Value DisplayClip::property(Vm& vm, DisplayProperty p) {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     if (!o) return Value();
     Stage* stage = engine_.stage();
     switch (p) {
@@ -430,7 +437,7 @@ ClipObject* DisplayClip::duplicate(Vm& vm, const QString& name, int depth, Objec
 }
 
 bool DisplayClip::removeClip() {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage) return false;
     return stage->removeMovieClip(*o);
@@ -459,7 +466,7 @@ ClipObject* DisplayClip::createEmptyMovieClip(Vm&, const QString& name, int dept
 ClipObject* DisplayClip::createTextField(Vm&, const QString&, int, const QRectF&) { return nullptr; }
 
 bool DisplayClip::swapDepths(int depth) {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage || !o->parentClip()) return false;
     stage->swapDepths(*o, depth + kScriptDepthOffset);
@@ -468,10 +475,10 @@ bool DisplayClip::swapDepths(int depth) {
 
 bool DisplayClip::swapWith(ClipObject* other) {
     auto* dc = dynamic_cast<DisplayClip*>(other);
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     Stage* stage = engine_.stage();
-    if (!o || !dc || !dc->display() || !stage) return false;
-    stage->swapDepths(*o, *dc->display());
+    if (!o || !dc || !dc->live() || !stage) return false;
+    stage->swapDepths(*o, *dc->live());
     return true;
 }
 
@@ -632,18 +639,19 @@ QString DisplayClip::exportName() const {
 }
 
 QRectF DisplayClip::bounds(ClipObject* space) {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage) return {};
     auto* sc = dynamic_cast<DisplayClip*>(space);
-    const DisplayObject* spaceObj = sc ? sc->display() : o;
+    const DisplayObject* spaceObj = sc ? sc->live() : o;
+    if (!spaceObj) return {};
     const Rect r = stage->bounds(*o, spaceObj);
     if (isEmpty(r)) return QRectF(QPointF(6710886.4, 6710886.4), QPointF(6710886.4, 6710886.4));
     return QRectF(QPointF(r.xMin / kTwips, r.yMin / kTwips), QPointF(r.xMax / kTwips, r.yMax / kTwips));
 }
 
 QPointF DisplayClip::localToGlobal(QPointF p) {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     if (!o) return p;
     double x, y;
     transformPoint(o->concatenatedMatrix(), p.x() * kTwips, p.y() * kTwips, x, y);
@@ -651,7 +659,7 @@ QPointF DisplayClip::localToGlobal(QPointF p) {
 }
 
 QPointF DisplayClip::globalToLocal(QPointF p) {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     if (!o) return p;
     auto inv = invert(o->concatenatedMatrix());
     if (!inv) return p;
@@ -661,7 +669,7 @@ QPointF DisplayClip::globalToLocal(QPointF p) {
 }
 
 bool DisplayClip::hitTestPoint(double x, double y, bool shapeFlag) {
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage || o->removed()) return false;
     return stage->hitTestPoint(*o, x * kTwips, y * kTwips, shapeFlag);
@@ -669,10 +677,10 @@ bool DisplayClip::hitTestPoint(double x, double y, bool shapeFlag) {
 
 bool DisplayClip::hitTestClip(ClipObject* other) {
     auto* dc = dynamic_cast<DisplayClip*>(other);
-    DisplayObject* o = display();
+    DisplayObject* o = live();
     Stage* stage = engine_.stage();
-    if (!o || !dc || !dc->display() || !stage) return false;
-    return stage->hitTestObject(*o, *dc->display());
+    if (!o || !dc || !dc->live() || !stage) return false;
+    return stage->hitTestObject(*o, *dc->live());
 }
 
 QPointF DisplayClip::mousePosition() {

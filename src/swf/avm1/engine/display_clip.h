@@ -25,6 +25,9 @@ public:
     DisplayClip(Object* proto, ScriptEngine& engine, const std::shared_ptr<DisplayObject>& obj);
 
     DisplayObject* display() const { return obj_.lock().get(); }
+    // The display object while it is on the display list; a removed one may
+    // have a dangling parent, so geometry must not walk it.
+    DisplayObject* live() const;
     std::shared_ptr<DisplayObject> displayShared() const { return obj_.lock(); }
     MovieClip* movieClip() const;
     EditTextObject* editText() const;

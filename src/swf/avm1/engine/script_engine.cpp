@@ -183,9 +183,10 @@ void ScriptEngine::initializeTextVariable(DisplayClip& clip) {
 }
 
 void ScriptEngine::objectRemoved(DisplayObject& obj) {
+    // The script object stays rooted while the display object exists (its
+    // link holds it); only then may the collector take it.
     if (auto* link = dynamic_cast<Link*>(obj.hostData())) {
         if (dragged_ == link->clip) dragged_ = nullptr;
-        if (live_) live_->erase(link->clip);
     }
 }
 
@@ -198,7 +199,7 @@ void ScriptEngine::runActions(const ActionRequest& r) {
     case ActionRequest::Kind::Init:
     case ActionRequest::Kind::Button: {
         DisplayObject* scope = target;
-        if (r.kind == ActionRequest::Kind::Button && scope) scope = scope->parent();
+        if (r.kind == ActionRequest::Kind::Button && scope) scope = scope->removed() ? nullptr : scope->parent();
         if (r.kind == ActionRequest::Kind::Init) scope = &stage_->root();
         if (!scope) return;
         // Frame scripts of a clip that left the stage do not run; its unload
