@@ -18,9 +18,10 @@ class QtAudioSink : public AudioSink {
 public:
     // bufferMs: the device buffer asked for (PulseAudio grants about 60% of
     // it). Below about 160 ms, Qt 6.4's PulseAudio stream sits silent for
-    // some two seconds before it starts; 200 ms gives ~120 ms of latency,
-    // which the audio clock accounts for, and rides out a loaded machine.
-    explicit QtAudioSink(int bufferMs = 200);
+    // some two seconds before it starts; 200 ms still ran dry about once a
+    // song on a two-core machine under full load. 250 ms gives ~145 ms of
+    // latency, which the audio clock accounts for.
+    explicit QtAudioSink(int bufferMs = 250);
     ~QtAudioSink() override;
 
     // True when Qt reports a default output device. Needs a QCoreApplication.
