@@ -11,6 +11,7 @@
 
 #include "swf/player/clock.h"
 #include "swf/player/engine_hosts.h"
+#include "swf/player/engine_hosts.h"
 #include "swf/player/key_codes.h"
 #include "swf/player/player.h"
 #include "swf/timeline/movie_definition.h"
@@ -57,6 +58,9 @@ void FlashWidget::setMovie(const QString& path) {
     }
     auto p = std::make_unique<Player>();
     if (d->clock) p->setClock(d->clock);
+    HostOptions hosts;
+    hosts.withAudio = true;
+    installEngineHosts(*p, hosts);
     installEngineHosts(*p, HostOptions{});
     p->setVolume(d->volume);
     if (!p->loadFile(path)) {
@@ -122,7 +126,7 @@ void FlashWidget::paintEvent(QPaintEvent*) {
     }
     p.fillRect(rect(), outside);
     if (d->player) {
-        d->player->render(p, area);
+        d->player->paintCached(p, area);
         d->paintedVersion = d->player->renderVersion();
     }
     if (!d->notice.isEmpty()) {

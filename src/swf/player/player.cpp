@@ -203,17 +203,40 @@ void Player::render(QPainter& painter, const QRectF& area) {
     painter.restore();
 }
 
-QImage Player::renderImage(QSize size) {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+void Player::renderInto(QImage& img) {
     Rgba bg = movie_ ? movie_->backgroundColor() : Rgba{255, 255, 255, 255};
     img.fill(QColor(bg.r, bg.g, bg.b));
     QPainter p(&img);
-    render(p, QRectF(QPointF(0, 0), QSizeF(size)));
-    p.end();
+    render(p, QRectF(QPointF(0, 0), QSizeF(img.size())));
+}
+
+QImage Player::renderImage(QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    renderInto(img);
     return img;
 }
 
-uint64_t Player::renderVersion() const { return stage_ ? stage_->root().version() : 0; }
+uint64_t Player::renderVersion() const {
+    if (!stage_) return 0;
+    // Both counters only grow; their sum changes whenever either does.
+    return stage_->root().version() + stage_->actionsRun();
+}
+
+bool Player::paintCached(QPainter& painter, const QRectF& area) {
+    if (!stage_) return false;
+    QRectF target = stageRectIn(area);
+    QSize size = target.size().toSize();
+    if (size.isEmpty()) return false;
+    bool stale = backBuffer_.size() != size || backVersion_ != renderVersion() || backStage_ != stage_.get();
+    if (stale) {
+        if (backBuffer_.size() != size) backBuffer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        renderInto(backBuffer_);
+        backVersion_ = renderVersion();
+        backStage_ = stage_.get();
+    }
+    painter.drawImage(target.topLeft(), backBuffer_);
+    return stale;
+}
 
 QPointF Player::toStageTwips(QPointF pos, const QRectF& area) const {
     if (!movie_) return {};

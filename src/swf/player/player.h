@@ -90,7 +90,12 @@ public:
     void render(QPainter& painter, const QRectF& area);
     // The whole stage at `size`, stretched ShowAll; background included.
     QImage renderImage(QSize size);
-    // Changes whenever something visible changed since the last render.
+    // For the widget: draws the stage ShowAll-fitted into `area` from a back
+    // buffer that is re-rendered only when something visible changed (or the
+    // area did), so an unchanged frame costs a blit. Returns true when it
+    // re-rendered.
+    bool paintCached(QPainter& painter, const QRectF& area);
+    // Changes whenever something visible may have changed.
     uint64_t renderVersion() const;
     // The area's device rectangle that the stage occupies under ShowAll.
     QRectF stageRectIn(const QRectF& area) const;
@@ -108,6 +113,7 @@ public:
 
 private:
     QPointF toStageTwips(QPointF pos, const QRectF& area) const;
+    void renderInto(QImage& img);
     bool finishLoad(std::shared_ptr<Movie> movie);
 
     Limits limits_;
@@ -126,6 +132,9 @@ private:
     bool started_ = false;
     int64_t nextDueUs_ = 0;
     int volume_ = 100;
+    QImage backBuffer_;
+    uint64_t backVersion_ = 0;
+    const void* backStage_ = nullptr;
 };
 
 }  // namespace swf

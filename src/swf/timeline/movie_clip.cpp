@@ -85,8 +85,8 @@ void MovieClip::advance() {
 }
 
 void MovieClip::executeFrame(int frame, Mode mode) {
+    // The frame number alone changes no pixels; the tags below mark what they change.
     currentFrame_ = frame;
-    markChanged();
     if (frame < 1 || frame > int(timeline_->frames.size())) return;
     const TimelineFrame& f = timeline_->frames[size_t(frame - 1)];
     uint32_t budget = stage_->limits().maxTimelineTagsPerFrame;

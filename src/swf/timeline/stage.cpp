@@ -134,6 +134,7 @@ void Stage::drainActions() {
 }
 
 void Stage::runOne(const ActionRequest& r) {
+    ++actionsRun_;
     if (script_) {
         script_->runActions(r);
         return;

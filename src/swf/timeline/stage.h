@@ -63,6 +63,10 @@ public:
     void runFrame(double frameMs);
     void drainActions();
     uint64_t framesRun() const { return framesRun_; }
+    // Counts every action block run. Scripts can change what a frame shows in
+    // ways the display objects do not see (variables bound to text fields), so
+    // a frame in which scripts ran is never taken as unchanged.
+    uint64_t actionsRun() const { return actionsRun_; }
 
     void queueAction(ActionRequest request, ActionPriority priority = ActionPriority::Normal);
     // Queues the records of `obj`'s PlaceObject clip actions that match `event`.
@@ -146,6 +150,7 @@ private:
     std::deque<ActionRequest> initQueue_, normalQueue_;
     bool draining_ = false;
     uint64_t framesRun_ = 0;
+    uint64_t actionsRun_ = 0;
     uint64_t instanceCounter_ = 0;
     size_t liveObjects_ = 0;
     bool started_ = false;
