@@ -205,7 +205,24 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
     if (foundOn) *foundOn = nullptr;
     QString path, var;
     if (splitVariablePath(name, path, var)) {
-        Object* holder = resolvePathInScope(path);
+        // The path is tried from each scope in turn; a scope where it leads
+        // to an object without that variable passes on to the next one.
+        Object* first = nullptr;
+        auto tryFrom = [&](Object* start) -> Object* {
+            Object* holder = resolvePath(start, path);
+            if (!holder) return nullptr;
+            if (!first) first = holder;
+            return holder->has(vm_, var) ? holder : nullptr;
+        };
+        Object* holder = nullptr;
+        if (path.startsWith(u'/')) {
+            holder = tryFrom(targetOrRoot());
+        } else {
+            for (Scope* s = scope_; s && !holder; s = s->parent()) {
+                if (s->object()) holder = tryFrom(s->object());
+            }
+        }
+        if (!holder) holder = first;
         if (!holder) return Value();
         if (foundOn) *foundOn = holder;
         return holder->get(vm_, var);
@@ -216,7 +233,6 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         return o ? Value(o) : Value();
     }
     if (vm_.nameIs(name, u"this")) return this_;
-    if (vm_.swfVersion() >= 6 && vm_.nameIs(name, u"_global")) return Value(vm_.global());
     for (Scope* s = scope_; s; s = s->parent()) {
         Object* o = s->object();
         if (!o) continue;
@@ -226,6 +242,8 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
             return out;
         }
     }
+    // _global is only found where no variable of that name shadows it.
+    if (vm_.swfVersion() >= 6 && vm_.nameIs(name, u"_global")) return Value(vm_.global());
     if (vm_.nameIs(name, u"_root")) {
         ClipObject* c = targetOrRoot();
         return c ? Value(c->rootClip(vm_)) : Value();
@@ -268,6 +286,13 @@ void Activation::defineLocal(const QString& name, const Value& v, bool onlyIfMis
             if (!onlyIfMissing || !holder->hasOwn(vm_, var)) holder->set(vm_, var, v);
         }
         return;
+    }
+    // A with-object that already holds the variable itself takes the write.
+    for (Scope* s = scope_; s && s->kind() == Scope::Kind::With; s = s->parent()) {
+        if (s->object() && s->object()->hasOwn(vm_, name)) {
+            if (!onlyIfMissing) s->object()->set(vm_, name, v);
+            return;
+        }
     }
     if (inFunction_ && locals_) {
         if (onlyIfMissing && locals_->hasOwn(vm_, name)) return;

@@ -21,6 +21,7 @@ class ClipObject;
 class FunctionObject;
 class Object;
 class Scope;
+class SuperObject;
 class Vm;
 
 class Activation {
@@ -34,6 +35,8 @@ public:
     void setLocals(Object* locals) { locals_ = locals; }
     void setInFunction(bool f) { inFunction_ = f; }
     void setCallee(FunctionObject* callee) { callee_ = callee; }
+    // What `this` names as a variable (DefineFunction2 may hide the real one).
+    void setThisVariable(const Value& v) { this_ = v; }
     std::vector<Value>& registers() { return registers_; }
     int swfVersion() const { return swfVersion_; }
 
@@ -76,6 +79,7 @@ private:
     Value callWithHome(const Value& fn, const Value& thisv, std::span<const Value> args,
                        Object* home);
     std::vector<Value> popArgs();
+    Value callSuperConstructor(SuperObject* sup, std::span<const Value> args);
 
     // ---------------------------------------------------------- opcodes
     // SWF 3

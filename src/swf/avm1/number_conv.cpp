@@ -180,10 +180,6 @@ double stringToNumber(const QString& s, int swfVersion) {
             return neg ? -r : r;
         }
     }
-    if (s.mid(i) == QStringLiteral("Infinity")) {
-        return neg ? -std::numeric_limits<double>::infinity()
-                   : std::numeric_limits<double>::infinity();
-    }
     double v = 0;
     const int used = scanDecimal(s, i, v);
     if (used == 0) return kNaN;

@@ -30,8 +30,9 @@ Property* Object::ownProperty(Vm& vm, const QString& name) { return findVisible(
 
 bool Object::lookup(Vm& vm, const QString& name, Value& out) {
     if (vm.nameIs(name, u"__proto__")) {
-        out = proto_ ? Value(proto_) : Value();
-        return proto_ != nullptr || props_.find(name, vm.caseSensitive()) != nullptr;
+        Object* p = protoForScript();
+        out = p ? Value(p) : Value();
+        return p != nullptr || props_.find(name, vm.caseSensitive()) != nullptr;
     }
     Object* o = this;
     for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {

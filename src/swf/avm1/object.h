@@ -35,6 +35,8 @@ public:
 
     Object* proto() const { return proto_; }
     void setProto(Object* p) { proto_ = p; }
+    // What reading __proto__ gives (super reports the prototype above its own).
+    virtual Object* protoForScript() const { return proto_; }
 
     // Reads a property the way GetMember does: own properties, then the
     // prototype chain, running getters with `this` as the receiver, and

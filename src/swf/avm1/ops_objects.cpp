@@ -79,11 +79,26 @@ void Activation::actionSetMember() {
     o->set(vm_, vm_.toString(nameValue), v);
 }
 
+Value Activation::callSuperConstructor(SuperObject* sup, std::span<const Value> args) {
+    // super(...): the superclass constructor runs on this instance.
+    Object* home = sup->home();
+    const Value ctor = home ? home->get(vm_, QStringLiteral("__constructor__")) : Value();
+    FunctionObject* f = ctor.asObject() ? ctor.asObject()->asFunction() : nullptr;
+    if (!f) return Value();
+    const Value proto = f->get(vm_, QStringLiteral("prototype"));
+    return vm_.callFunction(f, sup->thisValue(), args, true, proto.asObject());
+}
+
 void Activation::actionCallFunction() {
     const QString name = popString();
     const std::vector<Value> args = popArgs();
     Object* foundOn = nullptr;
     const Value fn = getVariable(name, &foundOn);
+    if (auto* sup = dynamic_cast<SuperObject*>(fn.asObject())) {
+        // super(...) written as a call of the name "super" (SWF 6 compilers).
+        push(callSuperConstructor(sup, args));
+        return;
+    }
     Object* f = fn.asObject();
     if (!f || !f->asFunction()) {
         push(Value());
@@ -97,23 +112,14 @@ void Activation::actionCallMethod() {
     const Value nameValue = pop();
     const Value target = pop();
     const std::vector<Value> args = popArgs();
-    const bool noName = nameValue.isUndefined() ||
-                        (nameValue.isString() && nameValue.asString().isEmpty());
+    // An undefined or empty name (after conversion) calls the target itself.
+    const QString name = nameValue.isUndefined() ? QString() : vm_.toString(nameValue);
+    const bool noName = name.isEmpty();
     if (auto* sup = dynamic_cast<SuperObject*>(target.asObject())) {
         if (noName) {
-            // super(...): the superclass constructor on this instance.
-            Object* home = sup->home();
-            const Value ctor = home ? home->get(vm_, QStringLiteral("__constructor__")) : Value();
-            FunctionObject* f = ctor.asObject() ? ctor.asObject()->asFunction() : nullptr;
-            if (!f) {
-                push(Value());
-                return;
-            }
-            const Value proto = f->get(vm_, QStringLiteral("prototype"));
-            push(vm_.callFunction(f, sup->thisValue(), args, true, proto.asObject()));
+            push(callSuperConstructor(sup, args));
             return;
         }
-        const QString name = vm_.toString(nameValue);
         Object* base = sup->methodBase();
         if (!base) {
             push(Value());
@@ -134,7 +140,6 @@ void Activation::actionCallMethod() {
         push(vm_.callFunction(f->asFunction(), Value(), args, false, nullptr));
         return;
     }
-    const QString name = vm_.toString(nameValue);
     Object* o = vm_.toObject(target);
     if (!o) {
         push(Value());

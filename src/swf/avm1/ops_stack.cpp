@@ -174,8 +174,8 @@ void Activation::actionBitOp(std::uint8_t op) {
 void Activation::actionEquals() {
     const Value b = pop();
     const Value a = pop();
-    const double x = vm_.toNumber(a);
     const double y = vm_.toNumber(b);
+    const double x = vm_.toNumber(a);
     push(pushBool(x == y));
 }
 

@@ -8,13 +8,19 @@ namespace swf::avm1 {
 
 class SuperObject : public Object {
 public:
-    SuperObject(const Value& thisv, Object* home) : Object(nullptr), this_(thisv), home_(home) {}
+    // Plain reads (super.x, converting super itself) see the prototype above home.
+    SuperObject(const Value& thisv, Object* home)
+        : Object(home ? home->proto() : nullptr), this_(thisv), home_(home) {}
 
     const Value& thisValue() const { return this_; }
     // Where the running method lives; super() calls its __constructor__.
     Object* home() const { return home_; }
     // Where super.method lookups start.
     Object* methodBase() const { return home_ ? home_->proto() : nullptr; }
+    Object* protoForScript() const override {
+        Object* base = methodBase();
+        return base ? base->proto() : nullptr;
+    }
 
     void trace(Tracer& tracer) override {
         Object::trace(tracer);

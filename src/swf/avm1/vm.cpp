@@ -45,7 +45,8 @@ ClipObject* Vm::level(int n) const { return host_.level ? host_.level(n) : nullp
 void Vm::installBuiltins() {
     protos_.object = heap_.make<Object>(nullptr);
     protos_.function = heap_.make<Object>(protos_.object);
-    global_ = heap_.make<Object>(protos_.object);
+    // _global has no prototype: it is not an instance of Object.
+    global_ = heap_.make<Object>(nullptr);
     globalScope_ = heap_.make<Scope>(Scope::Kind::Global, global_, nullptr);
     builtins::installAll(*this);
 }
@@ -105,6 +106,7 @@ Value Vm::toPrimitive(const Value& v, PrimitiveHint hint) {
                               o->native()->prefersString());
     // Only one method is asked: valueOf, or toString for dates. An object that
     // stays an object makes arithmetic NaN rather than falling back to text.
+    // A missing valueOf counts as returning undefined.
     const Value r = callMethod(v, stringFirst ? QStringLiteral("toString") : QStringLiteral("valueOf"), {});
     if (r.isPrimitive()) return r;
     return v;
@@ -159,9 +161,9 @@ QString Vm::toString(const Value& v) {
     if (ClipObject* c = o->asClip()) {
         if (!c->removed()) return c->targetPath();
     }
+    // Only a string from toString counts; anything else names the type.
     const Value r = callMethod(v, QStringLiteral("toString"), {});
     if (r.isString()) return r.asString();
-    if (r.isPrimitive() && !r.isUndefined()) return primitiveToString(r);
     return o->asFunction() ? QStringLiteral("[type Function]") : QStringLiteral("[type Object]");
 }
 
@@ -223,26 +225,33 @@ QString Vm::typeOf(const Value& v) const {
 }
 
 bool Vm::abstractEquals(const Value& a, const Value& b) {
+    if (a.isObject() && b.isObject()) {
+        if (a.asObject() == b.asObject()) return true;
+        // SWF 5 compares two objects by their values.
+        if (swfVersion_ >= 6) return false;
+        const Value pb = toPrimitive(b);
+        const Value pa = toPrimitive(a);
+        if (pa.isObject() && pb.isObject()) return pa.asObject() == pb.asObject();
+        return abstractEquals(pa, pb);
+    }
     if (a.type() == b.type()) {
-        if (a.isObject()) return a.asObject() == b.asObject();
+        // Two NaN numbers are equal here, unlike anywhere else.
+        if (a.isNumber()) return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
         return a.strictEquals(b);
     }
     if (a.isNullish() && b.isNullish()) return true;
+    if (a.isObject() || b.isObject()) {
+        // An object whose valueOf gives undefined (or that has none) equals undefined.
+        const bool left = a.isObject();
+        const Value p = toPrimitive(left ? a : b);
+        if (p.isObject()) return false;
+        return left ? abstractEquals(p, b) : abstractEquals(a, p);
+    }
     if (a.isNullish() || b.isNullish()) return false;
     if (a.isNumber() && b.isString()) return a.asNumber() == primitiveToNumber(b);
     if (a.isString() && b.isNumber()) return primitiveToNumber(a) == b.asNumber();
     if (a.isBool()) return abstractEquals(Value(a.asBool() ? 1.0 : 0.0), b);
     if (b.isBool()) return abstractEquals(a, Value(b.asBool() ? 1.0 : 0.0));
-    if (a.isObject() && (b.isNumber() || b.isString())) {
-        const Value p = toPrimitive(a);
-        if (p.isObject()) return false;
-        return abstractEquals(p, b);
-    }
-    if (b.isObject() && (a.isNumber() || a.isString())) {
-        const Value p = toPrimitive(b);
-        if (p.isObject()) return false;
-        return abstractEquals(a, p);
-    }
     return false;
 }
 
@@ -368,7 +377,10 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
 
     ArrayObject* arguments = newArray(args);
     arguments->define(*this, QStringLiteral("callee"), Value(fn), DontEnum);
-    if (!home) home = thisv.asObject() ? thisv.asObject()->proto() : nullptr;
+    // `super` starts above the prototype that held the method; a method the
+    // instance holds itself counts as found on its first prototype.
+    Object* self = thisv.asObject();
+    if (!home || home == self) home = self ? self->proto() : nullptr;
     Object* superObj = heap_.make<SuperObject>(thisv, home);
 
     if (!sf.isFunction2) {
@@ -386,15 +398,21 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
             ++r;
         };
         const std::uint16_t flags = sf.flags;
-        if (flags & PreloadThis) preload(thisv);
+        // With both flags set, suppressing wins for this and super but not
+        // for arguments.
+        if (flags & PreloadThis) preload((flags & SuppressThis) ? Value() : thisv);
         if (flags & PreloadArguments) preload(Value(arguments));
-        if (flags & PreloadSuper) preload(Value(superObj));
+        if (flags & PreloadSuper) preload((flags & SuppressSuper) ? Value() : Value(superObj));
         if (flags & PreloadRoot) preload(base ? Value(base->rootClip(*this)) : Value());
+        // A missing _parent takes no register: _global moves up into its place.
         if (flags & PreloadParent) {
-            ClipObject* p = base ? base->parentClip() : nullptr;
-            preload(p ? Value(p) : Value());
+            if (ClipObject* p = base ? base->parentClip() : nullptr) preload(Value(p));
         }
         if (flags & PreloadGlobal) preload(Value(global_));
+        // With `this` preloaded or suppressed, the name falls through to the
+        // enclosing code's `this` (the timeline); SWF 5 functions enclose nothing.
+        if (flags & (PreloadThis | SuppressThis))
+            act.setThisVariable(sf.swfVersion >= 6 && base ? Value(base) : Value());
         if (!(flags & SuppressArguments) && !(flags & PreloadArguments))
             locals->define(*this, QStringLiteral("arguments"), Value(arguments));
         if (!(flags & SuppressSuper) && !(flags & PreloadSuper))

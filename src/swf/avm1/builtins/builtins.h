@@ -60,3 +60,23 @@ namespace swf::avm1::builtins {
 // A clip named by a value: the clip itself or a path from the root.
 ClipObject* resolveClip(Vm& vm, const Value& target);
 }  // namespace swf::avm1::builtins
+
+namespace swf::avm1::builtins {
+// flash.geom.<name>, or undefined before SWF 8.
+Value geomClass(Vm& vm, const QString& name);
+void installPoint(Vm& vm, Object* geom);
+void installRectangle(Vm& vm, Object* geom);
+void installMatrix(Vm& vm, Object* geom);
+void installColorTransform(Vm& vm, Object* geom);
+void installTransform(Vm& vm, Object* geom);
+}  // namespace swf::avm1::builtins
+
+namespace swf::avm1 {
+struct ColorXform;
+}
+namespace swf::avm1::builtins {
+Object* makeColorTransform(Vm& vm, const ColorXform& x);
+bool readColorTransform(const Value& v, ColorXform& out);
+// new flash.geom.Transform(clip)
+Value makeTransform(Vm& vm, ClipObject* clip);
+}  // namespace swf::avm1::builtins

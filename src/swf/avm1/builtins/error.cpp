@@ -30,7 +30,7 @@ void installError(Vm& vm) {
     proto->define(vm, QStringLiteral("message"), Value(QStringLiteral("Error")), DontEnum);
     proto->define(vm, QStringLiteral("name"), Value(QStringLiteral("Error")), DontEnum);
     vm.defineMethod(proto, QStringLiteral("toString"), errorToString, kBuiltin);
-    defineGlobal(vm, QStringLiteral("Error"), Value(ctor), 7);
+    defineGlobal(vm, QStringLiteral("Error"), Value(ctor));
 }
 
 }  // namespace swf::avm1::builtins

@@ -8,9 +8,10 @@ namespace swf::avm1::builtins {
 namespace {
 
 Value functionCtor(NativeCall& c) {
-    // new Function() makes an object that does nothing when called.
-    if (c.constructing && c.thisObject()) return c.thisv;
-    return Value(c.vm.newObject());
+    // Function(x) hands x back; without an argument it makes a bare object
+    // with no prototype at all.
+    if (c.argc() > 0) return c.arg(0);
+    return Value(c.vm.heap().make<Object>(nullptr));
 }
 
 Value thisForCall(NativeCall& c) {

@@ -39,8 +39,8 @@ void installAll(Vm& vm) {
     installStage(vm);
     installSound(vm);
     installColor(vm);
-    installGeom(vm);
     installMisc(vm);
+    installGeom(vm);
 }
 
 }  // namespace swf::avm1::builtins

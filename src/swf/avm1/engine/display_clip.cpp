@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "script_engine.h"
+#include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline/geometry.h"
 #include "swf/timeline/stage.h"
@@ -850,6 +851,10 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
         out = Value(display()->cacheAsBitmap() || !display()->filters().empty());
         return true;
     }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
+        out = builtins::makeTransform(vm, this);
+        return true;
+    }
     return getButtonLikeProperty(vm, name, out);
 }
 
@@ -880,6 +885,19 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
     }
     if (vm.nameIs(name, u"cacheAsBitmap")) {
         display()->setCacheAsBitmap(vm.toBoolean(v));
+        return true;
+    }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
+        // Assigning a Transform copies its matrix and colour onto this clip.
+        if (Object* t = v.asObject()) {
+            const Value m = t->get(vm, QStringLiteral("matrix"));
+            if (Object* mo = m.asObject()) {
+                auto f = [&](const char16_t* n) { return vm.toNumber(mo->get(vm, QString::fromUtf16(n))); };
+                setMatrix(Affine{f(u"a"), f(u"b"), f(u"c"), f(u"d"), f(u"tx"), f(u"ty")});
+            }
+            ColorXform x;
+            if (builtins::readColorTransform(t->get(vm, QStringLiteral("colorTransform")), x)) setColorTransform(x);
+        }
         return true;
     }
     return setButtonLikeProperty(vm, name, v);

@@ -121,6 +121,8 @@ DisplayClip* ScriptEngine::makeClip(DisplayObject& obj) {
 void ScriptEngine::objectCreated(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
+    // Unnamed clips, buttons and fields are called instance1, instance2, ...
+    if (obj.name().empty()) obj.setName("instance" + std::to_string(++instanceCounter_));
     if (obj.kind() == DisplayKind::EditText) {
         initializeTextVariable(*clip);
         return;

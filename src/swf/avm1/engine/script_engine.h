@@ -86,6 +86,7 @@ private:
     std::shared_ptr<std::unordered_set<DisplayClip*>> live_;
     double timeMs_ = 0;
     int framesSinceCollect_ = 0;
+    int instanceCounter_ = 0;
     std::vector<bool> keys_;
     int lastKey_ = 0;
     int lastChar_ = 0;

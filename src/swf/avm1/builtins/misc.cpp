@@ -1,0 +1,177 @@
+// The player's classes that this player has no machinery behind (camera,
+// network, printing, ...): they exist with their usual shape so scripts that
+// test for them or create them carry on, and their methods do nothing.
+
+#include "../array_object.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+Value stubCtor(NativeCall& c) { return c.thisv; }
+Value returnFalse(NativeCall&) { return Value(false); }
+Value returnTrue(NativeCall&) { return Value(true); }
+Value returnNull(NativeCall&) { return Value::null(); }
+Value returnMinusOne(NativeCall&) { return Value(-1); }
+Value returnUndefined(NativeCall&) { return Value(); }
+
+FunctionObject* stubClass(Vm& vm, Object* owner, const char16_t* name, int minVersion,
+                          NativeFn ctor = stubCtor) {
+    Object* proto = vm.newObject();
+    FunctionObject* f = vm.newClass(ctor, proto);
+    owner->define(vm, QString::fromUtf16(name), Value(f), DontEnum | versionFlags(minVersion));
+    return f;
+}
+
+Object* stubObject(Vm& vm, Object* owner, const char16_t* name, int minVersion) {
+    Object* o = vm.newObject();
+    owner->define(vm, QString::fromUtf16(name), Value(o), DontEnum | versionFlags(minVersion));
+    return o;
+}
+
+Object* protoOf(Vm& vm, FunctionObject* f) { return f->get(vm, QStringLiteral("prototype")).asObject(); }
+
+Value contextMenuCtor(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    o->set(c.vm, QStringLiteral("onSelect"), c.arg(0));
+    Object* items = c.vm.newObject();
+    static const char16_t* const names[] = {u"save", u"zoom", u"quality", u"play", u"loop",
+                                            u"rewind", u"forward_back", u"print"};
+    for (const char16_t* n : names) items->set(c.vm, QString::fromUtf16(n), Value(true));
+    o->set(c.vm, QStringLiteral("builtInItems"), Value(items));
+    o->set(c.vm, QStringLiteral("customItems"), Value(c.vm.newArray()));
+    return c.thisv;
+}
+
+Value contextMenuHideBuiltIn(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* items = o ? o->get(c.vm, QStringLiteral("builtInItems")).asObject() : nullptr;
+    if (!items) return Value();
+    std::vector<QString> keys;
+    items->enumerableKeys(c.vm, keys);
+    for (const QString& k : keys) items->set(c.vm, k, Value(false));
+    return Value();
+}
+
+Value contextMenuItemCtor(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    o->set(c.vm, QStringLiteral("caption"), c.arg(0));
+    o->set(c.vm, QStringLiteral("onSelect"), c.arg(1));
+    o->set(c.vm, QStringLiteral("separatorBefore"), Value(c.vm.toBoolean(c.arg(2))));
+    o->set(c.vm, QStringLiteral("enabled"), Value(c.argc() > 3 ? c.vm.toBoolean(c.arg(3)) : true));
+    o->set(c.vm, QStringLiteral("visible"), Value(c.argc() > 4 ? c.vm.toBoolean(c.arg(4)) : true));
+    return c.thisv;
+}
+
+Value sharedObjectGetLocal(NativeCall& c) {
+    // Nothing persists between runs; each call gets a fresh, empty store.
+    FunctionObject* ctor = c.callee->data().asObject() ? c.callee->data().asObject()->asFunction() : nullptr;
+    Object* so = ctor ? c.vm.createInstanceOf(ctor) : c.vm.newObject();
+    so->set(c.vm, QStringLiteral("data"), Value(c.vm.newObject()));
+    return Value(so);
+}
+
+Value loaderLoadClip(NativeCall& c) {
+    c.vm.fsCommand(QStringLiteral("__loadMovie"), stringArg(c, 0));
+    return Value(false);
+}
+
+Value loadVarsLoad(NativeCall& c) {
+    c.vm.fsCommand(QStringLiteral("__loadVariables"), stringArg(c, 0));
+    return Value(false);
+}
+
+}  // namespace
+
+void installMisc(Vm& vm) {
+    Object* g = vm.global();
+    Object* accessibility = stubObject(vm, g, u"Accessibility", 6);
+    vm.defineMethod(accessibility, QStringLiteral("isActive"), returnFalse);
+    vm.defineMethod(accessibility, QStringLiteral("updateProperties"), returnUndefined);
+
+    FunctionObject* camera = stubClass(vm, g, u"Camera", 6);
+    vm.defineMethod(camera, QStringLiteral("get"), returnNull);
+    FunctionObject* mic = stubClass(vm, g, u"Microphone", 6);
+    vm.defineMethod(mic, QStringLiteral("get"), returnNull);
+
+    FunctionObject* menu = stubClass(vm, g, u"ContextMenu", 6, contextMenuCtor);
+    vm.defineMethod(protoOf(vm, menu), QStringLiteral("hideBuiltInItems"), contextMenuHideBuiltIn);
+    stubClass(vm, g, u"ContextMenuItem", 6, contextMenuItemCtor);
+
+    FunctionObject* loadVars = stubClass(vm, g, u"LoadVars", 6);
+    vm.defineMethod(protoOf(vm, loadVars), QStringLiteral("load"), loadVarsLoad);
+    vm.defineMethod(protoOf(vm, loadVars), QStringLiteral("sendAndLoad"), loadVarsLoad);
+    vm.defineMethod(protoOf(vm, loadVars), QStringLiteral("send"), returnFalse);
+    FunctionObject* lc = stubClass(vm, g, u"LocalConnection", 6);
+    vm.defineMethod(protoOf(vm, lc), QStringLiteral("connect"), returnFalse);
+    vm.defineMethod(protoOf(vm, lc), QStringLiteral("send"), returnFalse);
+    vm.defineMethod(protoOf(vm, lc), QStringLiteral("close"), returnUndefined);
+
+    FunctionObject* loader = stubClass(vm, g, u"MovieClipLoader", 6);
+    Object* loaderProto = protoOf(vm, loader);
+    initializeBroadcaster(vm, loaderProto);
+    loaderProto->remove(vm, QStringLiteral("_listeners"));
+    vm.defineMethod(loaderProto, QStringLiteral("loadClip"), loaderLoadClip);
+    vm.defineMethod(loaderProto, QStringLiteral("unloadClip"), returnFalse);
+    vm.defineMethod(loaderProto, QStringLiteral("getProgress"), returnUndefined);
+
+    stubClass(vm, g, u"NetConnection", 6);
+    stubClass(vm, g, u"NetStream", 6);
+    stubClass(vm, g, u"PrintJob", 6);
+
+    Object* selection = stubObject(vm, g, u"Selection", 5);
+    vm.defineMethod(selection, QStringLiteral("getFocus"), returnNull);
+    vm.defineMethod(selection, QStringLiteral("setFocus"), returnFalse);
+    vm.defineMethod(selection, QStringLiteral("getBeginIndex"), returnMinusOne);
+    vm.defineMethod(selection, QStringLiteral("getEndIndex"), returnMinusOne);
+    vm.defineMethod(selection, QStringLiteral("getCaretIndex"), returnMinusOne);
+    vm.defineMethod(selection, QStringLiteral("setSelection"), returnUndefined);
+    initializeBroadcaster(vm, selection);
+
+    FunctionObject* so = stubClass(vm, g, u"SharedObject", 6);
+    vm.defineMethod(so, QStringLiteral("getLocal"), sharedObjectGetLocal)->setData(Value(so));
+    vm.defineMethod(protoOf(vm, so), QStringLiteral("flush"), returnTrue);
+    vm.defineMethod(protoOf(vm, so), QStringLiteral("clear"), returnUndefined);
+    vm.defineMethod(protoOf(vm, so), QStringLiteral("getSize"), returnUndefined);
+
+    stubClass(vm, g, u"TextSnapshot", 6);
+    stubClass(vm, g, u"Video", 6);
+    stubClass(vm, g, u"XML", 5);
+    stubClass(vm, g, u"XMLNode", 5);
+    stubClass(vm, g, u"XMLSocket", 5);
+
+    if (Object* system = g->get(vm, QStringLiteral("System")).asObject()) {
+        Object* ime = stubObject(vm, system, u"IME", 6);
+        initializeBroadcaster(vm, ime);
+    }
+    if (Object* textField = g->get(vm, QStringLiteral("TextField")).asObject()) {
+        stubClass(vm, textField, u"StyleSheet", 7);
+    }
+
+    // The flash.* packages of SWF 8.
+    Object* flash = stubObject(vm, g, u"flash", 8);
+    Object* display = stubObject(vm, flash, u"display", 8);
+    stubClass(vm, display, u"BitmapData", 8);
+    Object* external = stubObject(vm, flash, u"external", 8);
+    FunctionObject* ei = stubClass(vm, external, u"ExternalInterface", 8);
+    ei->define(vm, QStringLiteral("available"), Value(false));
+    vm.defineMethod(ei, QStringLiteral("addCallback"), returnFalse);
+    vm.defineMethod(ei, QStringLiteral("call"), returnNull);
+    Object* filters = stubObject(vm, flash, u"filters", 8);
+    static const char16_t* const filterNames[] = {
+        u"BevelFilter",     u"BitmapFilter",      u"BlurFilter",  u"ColorMatrixFilter",
+        u"ConvolutionFilter", u"DisplacementMapFilter", u"DropShadowFilter", u"GlowFilter",
+        u"GradientBevelFilter", u"GradientGlowFilter"};
+    for (const char16_t* n : filterNames) stubClass(vm, filters, n, 8);
+    stubObject(vm, flash, u"geom", 8);
+    Object* net = stubObject(vm, flash, u"net", 8);
+    stubClass(vm, net, u"FileReference", 8);
+    stubClass(vm, net, u"FileReferenceList", 8);
+    Object* text = stubObject(vm, flash, u"text", 8);
+    stubClass(vm, text, u"TextRenderer", 8);
+}
+
+}  // namespace swf::avm1::builtins

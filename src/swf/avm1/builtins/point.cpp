@@ -1,0 +1,147 @@
+// flash.geom.Point (SWF 8).
+
+#include <cmath>
+
+#include "../number_conv.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+Value getX(Vm& vm, Object* o) { return o ? o->get(vm, QStringLiteral("x")) : Value(); }
+Value getY(Vm& vm, Object* o) { return o ? o->get(vm, QStringLiteral("y")) : Value(); }
+
+Value makePoint(NativeCall& c, const Value& x, const Value& y) {
+    const Value ctor = geomClass(c.vm, QStringLiteral("Point"));
+    const Value args[] = {x, y};
+    return c.vm.construct(ctor, args);
+}
+
+Value pointCtor(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    if (c.argc() == 0) {
+        o->set(c.vm, QStringLiteral("x"), Value(0));
+        o->set(c.vm, QStringLiteral("y"), Value(0));
+    } else {
+        o->set(c.vm, QStringLiteral("x"), c.arg(0));
+        o->set(c.vm, QStringLiteral("y"), c.arg(1));
+    }
+    return c.thisv;
+}
+
+double num(Vm& vm, const Value& v) { return vm.toNumber(v); }
+
+Value pointAdd(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* p = objectArg(c, 0);
+    const Value x = Value(num(c.vm, getX(c.vm, o)) + num(c.vm, getX(c.vm, p)));
+    const Value y = Value(num(c.vm, getY(c.vm, o)) + num(c.vm, getY(c.vm, p)));
+    return makePoint(c, x, y);
+}
+
+Value pointSubtract(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* p = objectArg(c, 0);
+    const Value x = Value(num(c.vm, getX(c.vm, o)) - num(c.vm, getX(c.vm, p)));
+    const Value y = Value(num(c.vm, getY(c.vm, o)) - num(c.vm, getY(c.vm, p)));
+    return makePoint(c, x, y);
+}
+
+Value pointClone(NativeCall& c) {
+    Object* o = c.thisObject();
+    return makePoint(c, getX(c.vm, o), getY(c.vm, o));
+}
+
+Value pointEquals(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* p = objectArg(c, 0);
+    if (!o || !p) return Value(false);
+    return Value(c.vm.abstractEquals(getX(c.vm, o), getX(c.vm, p)) &&
+                 c.vm.abstractEquals(getY(c.vm, o), getY(c.vm, p)));
+}
+
+Value pointLength(NativeCall& c) {
+    Object* o = c.thisObject();
+    const double x = num(c.vm, getX(c.vm, o)), y = num(c.vm, getY(c.vm, o));
+    return Value(std::sqrt(x * x + y * y));
+}
+
+Value pointNormalize(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    const double x = num(c.vm, getX(c.vm, o)), y = num(c.vm, getY(c.vm, o));
+    const double len = std::sqrt(x * x + y * y);
+    if (len <= 0) return Value();
+    const double want = numberArg(c, 0);
+    o->set(c.vm, QStringLiteral("x"), Value(x * want / len));
+    o->set(c.vm, QStringLiteral("y"), Value(y * want / len));
+    return Value();
+}
+
+Value pointOffset(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    o->set(c.vm, QStringLiteral("x"), Value(num(c.vm, getX(c.vm, o)) + numberArg(c, 0)));
+    o->set(c.vm, QStringLiteral("y"), Value(num(c.vm, getY(c.vm, o)) + numberArg(c, 1)));
+    return Value();
+}
+
+Value pointToString(NativeCall& c) {
+    Object* o = c.thisObject();
+    return Value(QStringLiteral("(x=") + c.vm.toString(getX(c.vm, o)) + QStringLiteral(", y=") +
+                 c.vm.toString(getY(c.vm, o)) + u')');
+}
+
+Value pointDistance(NativeCall& c) {
+    Object* a = objectArg(c, 0);
+    Object* b = objectArg(c, 1);
+    if (!a || !b) return Value(std::nan(""));
+    const double dx = num(c.vm, getX(c.vm, a)) - num(c.vm, getX(c.vm, b));
+    const double dy = num(c.vm, getY(c.vm, a)) - num(c.vm, getY(c.vm, b));
+    return Value(std::sqrt(dx * dx + dy * dy));
+}
+
+Value pointInterpolate(NativeCall& c) {
+    Object* a = objectArg(c, 0);
+    Object* b = objectArg(c, 1);
+    const double f = numberArg(c, 2);
+    const double ax = num(c.vm, getX(c.vm, a)), ay = num(c.vm, getY(c.vm, a));
+    const double bx = num(c.vm, getX(c.vm, b)), by = num(c.vm, getY(c.vm, b));
+    return makePoint(c, Value(bx + f * (ax - bx)), Value(by + f * (ay - by)));
+}
+
+Value pointPolar(NativeCall& c) {
+    const double len = numberArg(c, 0);
+    const double angle = numberArg(c, 1);
+    return makePoint(c, Value(len * std::cos(angle)), Value(len * std::sin(angle)));
+}
+
+}  // namespace
+
+Value geomClass(Vm& vm, const QString& name) {
+    Object* flash = vm.global()->get(vm, QStringLiteral("flash")).asObject();
+    Object* geom = flash ? flash->get(vm, QStringLiteral("geom")).asObject() : nullptr;
+    return geom ? geom->get(vm, name) : Value();
+}
+
+void installPoint(Vm& vm, Object* geom) {
+    Object* proto = vm.newObject();
+    vm.protos().point = proto;
+    FunctionObject* ctor = vm.newClass(pointCtor, proto);
+    vm.defineMethod(proto, QStringLiteral("add"), pointAdd);
+    vm.defineMethod(proto, QStringLiteral("subtract"), pointSubtract);
+    vm.defineMethod(proto, QStringLiteral("clone"), pointClone);
+    vm.defineMethod(proto, QStringLiteral("equals"), pointEquals);
+    vm.defineMethod(proto, QStringLiteral("normalize"), pointNormalize);
+    vm.defineMethod(proto, QStringLiteral("offset"), pointOffset);
+    vm.defineMethod(proto, QStringLiteral("toString"), pointToString);
+    proto->defineAccessor(vm, QStringLiteral("length"), vm.newNative(pointLength), nullptr, DontEnum);
+    vm.defineMethod(ctor, QStringLiteral("distance"), pointDistance);
+    vm.defineMethod(ctor, QStringLiteral("interpolate"), pointInterpolate);
+    vm.defineMethod(ctor, QStringLiteral("polar"), pointPolar);
+    geom->define(vm, QStringLiteral("Point"), Value(ctor), DontEnum);
+}
+
+}  // namespace swf::avm1::builtins

@@ -1,0 +1,223 @@
+// flash.geom.Rectangle (SWF 8).
+
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+double field(Vm& vm, Object* o, const char16_t* name) {
+    return o ? vm.toNumber(o->get(vm, QString::fromUtf16(name))) : std::nan("");
+}
+
+void setField(Vm& vm, Object* o, const char16_t* name, const Value& v) {
+    if (o) o->set(vm, QString::fromUtf16(name), v);
+}
+
+Value makeRect(Vm& vm, const Value& x, const Value& y, const Value& w, const Value& h) {
+    const Value args[] = {x, y, w, h};
+    return vm.construct(geomClass(vm, QStringLiteral("Rectangle")), args);
+}
+
+Value makePointValue(Vm& vm, const Value& x, const Value& y) {
+    const Value args[] = {x, y};
+    return vm.construct(geomClass(vm, QStringLiteral("Point")), args);
+}
+
+Value rectCtor(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    if (c.argc() == 0) {
+        for (const char16_t* n : {u"x", u"y", u"width", u"height"}) setField(c.vm, o, n, Value(0));
+    } else {
+        setField(c.vm, o, u"x", c.arg(0));
+        setField(c.vm, o, u"y", c.arg(1));
+        setField(c.vm, o, u"width", c.arg(2));
+        setField(c.vm, o, u"height", c.arg(3));
+    }
+    return c.thisv;
+}
+
+Value rectToString(NativeCall& c) {
+    Object* o = c.thisObject();
+    auto s = [&](const char16_t* n) { return o ? c.vm.toString(o->get(c.vm, QString::fromUtf16(n))) : QString(); };
+    return Value(QStringLiteral("(x=%1, y=%2, w=%3, h=%4)").arg(s(u"x"), s(u"y"), s(u"width"), s(u"height")));
+}
+
+Value rectClone(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    return makeRect(c.vm, o->get(c.vm, QStringLiteral("x")), o->get(c.vm, QStringLiteral("y")),
+                    o->get(c.vm, QStringLiteral("width")), o->get(c.vm, QStringLiteral("height")));
+}
+
+Value rectIsEmpty(NativeCall& c) {
+    Object* o = c.thisObject();
+    const double w = field(c.vm, o, u"width"), h = field(c.vm, o, u"height");
+    return Value(!(w > 0) || !(h > 0));
+}
+
+Value rectSetEmpty(NativeCall& c) {
+    Object* o = c.thisObject();
+    for (const char16_t* n : {u"x", u"y", u"width", u"height"}) setField(c.vm, o, n, Value(0));
+    return Value();
+}
+
+Value rectContains(NativeCall& c) {
+    Object* o = c.thisObject();
+    const double px = numberArg(c, 0), py = numberArg(c, 1);
+    const double x = field(c.vm, o, u"x"), y = field(c.vm, o, u"y");
+    return Value(px >= x && py >= y && px < x + field(c.vm, o, u"width") && py < y + field(c.vm, o, u"height"));
+}
+
+Value rectContainsPoint(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* p = objectArg(c, 0);
+    const double px = field(c.vm, p, u"x"), py = field(c.vm, p, u"y");
+    const double x = field(c.vm, o, u"x"), y = field(c.vm, o, u"y");
+    return Value(px >= x && py >= y && px < x + field(c.vm, o, u"width") && py < y + field(c.vm, o, u"height"));
+}
+
+Value rectOffset(NativeCall& c) {
+    Object* o = c.thisObject();
+    setField(c.vm, o, u"x", Value(field(c.vm, o, u"x") + numberArg(c, 0)));
+    setField(c.vm, o, u"y", Value(field(c.vm, o, u"y") + numberArg(c, 1)));
+    return Value();
+}
+
+Value rectInflate(NativeCall& c) {
+    Object* o = c.thisObject();
+    const double dx = numberArg(c, 0), dy = numberArg(c, 1);
+    setField(c.vm, o, u"x", Value(field(c.vm, o, u"x") - dx));
+    setField(c.vm, o, u"width", Value(field(c.vm, o, u"width") + 2 * dx));
+    setField(c.vm, o, u"y", Value(field(c.vm, o, u"y") - dy));
+    setField(c.vm, o, u"height", Value(field(c.vm, o, u"height") + 2 * dy));
+    return Value();
+}
+
+Value rectEquals(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* r = objectArg(c, 0);
+    if (!o || !r) return Value(false);
+    for (const char16_t* n : {u"x", u"y", u"width", u"height"}) {
+        if (!c.vm.abstractEquals(o->get(c.vm, QString::fromUtf16(n)), r->get(c.vm, QString::fromUtf16(n))))
+            return Value(false);
+    }
+    return Value(true);
+}
+
+Value rectUnionOrIntersection(NativeCall& c, bool unite) {
+    Object* o = c.thisObject();
+    Object* r = objectArg(c, 0);
+    const double ax = field(c.vm, o, u"x"), ay = field(c.vm, o, u"y");
+    const double ar = ax + field(c.vm, o, u"width"), ab = ay + field(c.vm, o, u"height");
+    const double bx = field(c.vm, r, u"x"), by = field(c.vm, r, u"y");
+    const double br = bx + field(c.vm, r, u"width"), bb = by + field(c.vm, r, u"height");
+    double x, y, rr, bo;
+    if (unite) {
+        x = std::min(ax, bx);
+        y = std::min(ay, by);
+        rr = std::max(ar, br);
+        bo = std::max(ab, bb);
+    } else {
+        x = std::max(ax, bx);
+        y = std::max(ay, by);
+        rr = std::min(ar, br);
+        bo = std::min(ab, bb);
+        if (rr <= x || bo <= y) return makeRect(c.vm, Value(0), Value(0), Value(0), Value(0));
+    }
+    return makeRect(c.vm, Value(x), Value(y), Value(rr - x), Value(bo - y));
+}
+
+Value rectUnion(NativeCall& c) { return rectUnionOrIntersection(c, true); }
+Value rectIntersection(NativeCall& c) { return rectUnionOrIntersection(c, false); }
+
+Value rectIntersects(NativeCall& c) {
+    Object* o = c.thisObject();
+    Object* r = objectArg(c, 0);
+    const double ax = field(c.vm, o, u"x"), ay = field(c.vm, o, u"y");
+    const double ar = ax + field(c.vm, o, u"width"), ab = ay + field(c.vm, o, u"height");
+    const double bx = field(c.vm, r, u"x"), by = field(c.vm, r, u"y");
+    const double br = bx + field(c.vm, r, u"width"), bb = by + field(c.vm, r, u"height");
+    return Value(std::max(ax, bx) < std::min(ar, br) && std::max(ay, by) < std::min(ab, bb));
+}
+
+// Derived properties as getter/setter pairs.
+Value getLeft(NativeCall& c) { return c.thisObject() ? c.thisObject()->get(c.vm, QStringLiteral("x")) : Value(); }
+Value setLeft(NativeCall& c) {
+    Object* o = c.thisObject();
+    const double right = field(c.vm, o, u"x") + field(c.vm, o, u"width");
+    setField(c.vm, o, u"x", c.arg(0));
+    setField(c.vm, o, u"width", Value(right - numberArg(c, 0)));
+    return Value();
+}
+Value getTop(NativeCall& c) { return c.thisObject() ? c.thisObject()->get(c.vm, QStringLiteral("y")) : Value(); }
+Value setTop(NativeCall& c) {
+    Object* o = c.thisObject();
+    const double bottom = field(c.vm, o, u"y") + field(c.vm, o, u"height");
+    setField(c.vm, o, u"y", c.arg(0));
+    setField(c.vm, o, u"height", Value(bottom - numberArg(c, 0)));
+    return Value();
+}
+Value getRight(NativeCall& c) {
+    Object* o = c.thisObject();
+    return Value(field(c.vm, o, u"x") + field(c.vm, o, u"width"));
+}
+Value setRight(NativeCall& c) {
+    Object* o = c.thisObject();
+    setField(c.vm, o, u"width", Value(numberArg(c, 0) - field(c.vm, o, u"x")));
+    return Value();
+}
+Value getBottom(NativeCall& c) {
+    Object* o = c.thisObject();
+    return Value(field(c.vm, o, u"y") + field(c.vm, o, u"height"));
+}
+Value setBottom(NativeCall& c) {
+    Object* o = c.thisObject();
+    setField(c.vm, o, u"height", Value(numberArg(c, 0) - field(c.vm, o, u"y")));
+    return Value();
+}
+Value getTopLeft(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    return makePointValue(c.vm, o->get(c.vm, QStringLiteral("x")), o->get(c.vm, QStringLiteral("y")));
+}
+Value getBottomRight(NativeCall& c) { return makePointValue(c.vm, getRight(c), getBottom(c)); }
+Value getSize(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    return makePointValue(c.vm, o->get(c.vm, QStringLiteral("width")), o->get(c.vm, QStringLiteral("height")));
+}
+
+}  // namespace
+
+void installRectangle(Vm& vm, Object* geom) {
+    Object* proto = vm.newObject();
+    vm.protos().rectangle = proto;
+    FunctionObject* ctor = vm.newClass(rectCtor, proto);
+    vm.defineMethod(proto, QStringLiteral("toString"), rectToString);
+    vm.defineMethod(proto, QStringLiteral("clone"), rectClone);
+    vm.defineMethod(proto, QStringLiteral("isEmpty"), rectIsEmpty);
+    vm.defineMethod(proto, QStringLiteral("setEmpty"), rectSetEmpty);
+    vm.defineMethod(proto, QStringLiteral("contains"), rectContains);
+    vm.defineMethod(proto, QStringLiteral("containsPoint"), rectContainsPoint);
+    vm.defineMethod(proto, QStringLiteral("offset"), rectOffset);
+    vm.defineMethod(proto, QStringLiteral("inflate"), rectInflate);
+    vm.defineMethod(proto, QStringLiteral("equals"), rectEquals);
+    vm.defineMethod(proto, QStringLiteral("union"), rectUnion);
+    vm.defineMethod(proto, QStringLiteral("intersection"), rectIntersection);
+    vm.defineMethod(proto, QStringLiteral("intersects"), rectIntersects);
+    auto accessor = [&](const char16_t* n, NativeFn g, NativeFn s) {
+        proto->defineAccessor(vm, QString::fromUtf16(n), vm.newNative(g), s ? vm.newNative(s) : nullptr, DontEnum);
+    };
+    accessor(u"left", getLeft, setLeft);
+    accessor(u"top", getTop, setTop);
+    accessor(u"right", getRight, setRight);
+    accessor(u"bottom", getBottom, setBottom);
+    accessor(u"topLeft", getTopLeft, nullptr);
+    accessor(u"bottomRight", getBottomRight, nullptr);
+    accessor(u"size", getSize, nullptr);
+    geom->define(vm, QStringLiteral("Rectangle"), Value(ctor), DontEnum);
+}
+
+}  // namespace swf::avm1::builtins
