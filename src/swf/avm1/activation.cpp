@@ -58,6 +58,12 @@ Activation::Flow Activation::runRange(int start, int end) {
 
 // ---------------------------------------------------------------- operands
 
+Value* Activation::reg(int r) {
+    if (r < static_cast<int>(registers_.size())) return &registers_[r];
+    if (outer_ && r < static_cast<int>(outer_->size())) return &(*outer_)[r];
+    return nullptr;
+}
+
 Value Activation::pop() {
     // An empty stack gives undefined; scripts written by hand rely on it.
     if (stack_.empty()) return Value();

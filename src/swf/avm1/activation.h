@@ -38,6 +38,10 @@ public:
     // What `this` names as a variable (DefineFunction2 may hide the real one).
     void setThisVariable(const Value& v) { this_ = v; }
     std::vector<Value>& registers() { return registers_; }
+    // Registers past a function's own count are those of the action list
+    // that is running (a DefineFunction2 with 2 registers sees r3 of it).
+    void setOuterRegisters(std::vector<Value>* regs) { outer_ = regs; }
+    std::vector<Value>* outerRegisters() { return outer_ ? outer_ : &registers_; }
     int swfVersion() const { return swfVersion_; }
 
 private:
@@ -190,6 +194,8 @@ private:
     FunctionObject* callee_ = nullptr;
     bool inFunction_ = false;
     std::vector<Value> registers_;
+    std::vector<Value>* outer_ = nullptr;
+    Value* reg(int r);
     std::vector<Value> stack_;
     Value returnValue_;
     // The action being executed: payload offset and length, and the pc after it.

@@ -88,10 +88,16 @@ bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
             out = Value(rootClip(vm));
             return true;
         }
+        // Path names stop the lookup at the clip: a prototype's _parent or
+        // _global never shows through.
         if (vm.nameIs(name, u"_parent")) {
             ClipObject* p = parentClip();
             out = p ? Value(p) : Value();
-            return p != nullptr;
+            return true;
+        }
+        if (vm.swfVersion() >= 6 && vm.nameIs(name, u"_global")) {
+            out = Value(vm.global());
+            return true;
         }
         if (name.size() > 6 && name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive)) {
             bool ok = false;

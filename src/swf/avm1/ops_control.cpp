@@ -183,8 +183,7 @@ void Activation::actionTry(Flow& flow) {
     } catch (ScriptException& e) {
         if (hasCatch) {
             if (catchInRegister) {
-                if (catchRegister < static_cast<int>(registers_.size()))
-                    registers_[catchRegister] = e.value;
+                if (Value* slot = reg(catchRegister)) *slot = e.value;
             } else {
                 defineLocal(catchName, e.value, false);
             }

@@ -30,7 +30,8 @@ void Activation::actionPush() {
         case 4: {
             const std::uint8_t r = u8(off);
             ++off;
-            push(r < registers_.size() ? registers_[r] : Value());
+            Value* slot = reg(r);
+            push(slot ? *slot : Value());
             break;
         }
         case 5: push(pushBool(u8(off) != 0)); ++off; break;
@@ -86,7 +87,7 @@ void Activation::actionStackSwap() {
 void Activation::actionStoreRegister() {
     const std::uint8_t r = u8(0);
     const Value v = stack_.empty() ? Value() : stack_.back();
-    if (r < registers_.size()) registers_[r] = v;
+    if (Value* slot = reg(r)) *slot = v;
 }
 
 // -------------------------------------------------------------- arithmetic

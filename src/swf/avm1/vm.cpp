@@ -371,6 +371,7 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
     Scope* scope = heap_.make<Scope>(Scope::Kind::Local, locals, parent);
     Activation act(*this, sf.code, scope, thisv, base);
     act.setConstantPool(sf.pool);
+    act.setOuterRegisters(sf.isFunction2 ? currentRegisters_ : nullptr);
     act.setLocals(locals);
     act.setInFunction(true);
     act.setCallee(fn);
@@ -391,7 +392,7 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
         }
     } else {
         std::vector<Value>& regs = act.registers();
-        regs.assign(std::max<int>(sf.registerCount, 1), Value());
+        regs.assign(sf.registerCount, Value());
         std::size_t r = 1;
         auto preload = [&](const Value& v) {
             if (r < regs.size()) regs[r] = v;
@@ -436,6 +437,13 @@ void Vm::runActions(const ActionCodePtr& code, ClipObject* target) {
     if (!code || code->bytes.empty()) return;
     Scope* scope = heap_.make<Scope>(Scope::Kind::Target, target, globalScope_);
     Activation act(*this, code, scope, target ? Value(target) : Value(), target);
+    std::vector<Value>* savedRegisters = currentRegisters_;
+    currentRegisters_ = &act.registers();
+    struct Restore {
+        Vm& vm;
+        std::vector<Value>* regs;
+        ~Restore() { vm.setCurrentRegisters(regs); }
+    } restore{*this, savedRegisters};
     try {
         act.run(0, static_cast<int>(code->bytes.size()));
     } catch (ScriptException& e) {

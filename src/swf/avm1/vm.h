@@ -172,6 +172,9 @@ public:
     // Called by the interpreter every few thousand actions.
     void checkBudget();
     int& callDepth() { return callDepth_; }
+    // The registers of the action list running now, for functions it calls.
+    std::vector<Value>* currentRegisters() const { return currentRegisters_; }
+    void setCurrentRegisters(std::vector<Value>* r) { currentRegisters_ = r; }
     // Nesting of getters/setters/watchers currently running.
     int& accessorDepth() { return accessorDepth_; }
 
@@ -214,6 +217,7 @@ private:
     Scope* globalScope_ = nullptr;
     Prototypes protos_;
     int callDepth_ = 0;
+    std::vector<Value>* currentRegisters_ = nullptr;
     int accessorDepth_ = 0;
     long actionCounter_ = 0;
     std::chrono::steady_clock::time_point deadline_;
