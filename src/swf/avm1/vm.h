@@ -64,6 +64,14 @@ struct Prototypes {
 
 // What the movie around the scripts provides. Every member has a harmless
 // default so the interpreter runs without a player (unit tests).
+// Player-wide settings scripts read and write through _quality & co.
+struct PlayerSettings {
+    QString quality = QStringLiteral("HIGH");
+    int highQuality = 1;
+    bool focusRect = true;
+    int soundBufTime = 5;
+};
+
 struct VmHost {
     // Receives every line of the trace log, already ending in "\n".
     std::function<void(const QString&)> log;
@@ -109,6 +117,7 @@ public:
     ScriptLimits& limits() { return limits_; }
 
     VmHost& host() { return host_; }
+    PlayerSettings& settings() { return settings_; }
     Heap& heap() { return heap_; }
     Object* global() const { return global_; }
     Scope* globalScope() const { return globalScope_; }
@@ -212,6 +221,7 @@ private:
     int swfVersion_;
     ScriptLimits limits_;
     VmHost host_;
+    PlayerSettings settings_;
     Heap heap_;
     Object* global_ = nullptr;
     Scope* globalScope_ = nullptr;

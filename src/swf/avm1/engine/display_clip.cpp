@@ -15,11 +15,24 @@ namespace {
 
 constexpr double kTwips = 20.0;
 
-// Flash keeps positions in whole twips: assigned pixels are truncated to them.
+// Flash keeps positions in whole twips, a 32-bit integer: assigned pixels are
+// truncated to them, and values out of range (infinities included) become
+// the smallest integer, as the processor's conversion does.
 double toTwips(double px) {
-    if (!std::isfinite(px)) return 0;
-    return std::trunc(px * kTwips);
+    const double t = std::trunc(px * kTwips);
+    if (!(t >= -2147483648.0 && t <= 2147483647.0)) return -2147483648.0;
+    return t;
 }
+
+// Equality that also holds for two NaNs (a scale of Infinity leaves NaN terms).
+// Display properties take numbers; undefined and null leave them unchanged
+// whatever the movie's version says about converting them.
+double propertyNumber(Vm& vm, const Value& v) {
+    if (v.isNullish()) return std::nan("");
+    return vm.toNumber(v);
+}
+
+bool sameBits(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // Colour multipliers are 8.8 fixed point.
 double toFixed8(double v) {
@@ -182,7 +195,9 @@ void DisplayClip::cacheTransform() const {
     DisplayObject* o = display();
     if (!o) return;
     const Matrix& m = o->matrix();
-    if (cacheValid_ && m.a == cachedA_ && m.b == cachedB_ && m.c == cachedC_ && m.d == cachedD_) return;
+    if (cacheValid_ && sameBits(m.a, cachedA_) && sameBits(m.b, cachedB_) && sameBits(m.c, cachedC_) &&
+        sameBits(m.d, cachedD_))
+        return;
     xscale_ = std::sqrt(m.a * m.a + m.b * m.b) * 100.0;
     yscale_ = std::sqrt(m.c * m.c + m.d * m.d) * 100.0;
     rotation_ = std::atan2(m.b, m.a);
@@ -284,10 +299,10 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
         return ClipObject::property(vm, p);
     case DisplayProperty::DropTarget: return Value(QString());
     case DisplayProperty::Url: return Value(QString());
-    case DisplayProperty::HighQuality: return Value(1);
-    case DisplayProperty::FocusRect: return Value::null();
-    case DisplayProperty::SoundBufTime: return Value(5);
-    case DisplayProperty::Quality: return Value(QStringLiteral("HIGH"));
+    case DisplayProperty::HighQuality: return Value(vm.settings().highQuality);
+    case DisplayProperty::FocusRect: return Value(vm.settings().focusRect);
+    case DisplayProperty::SoundBufTime: return Value(vm.settings().soundBufTime);
+    case DisplayProperty::Quality: return Value(vm.settings().quality);
     case DisplayProperty::XMouse: return Value(mousePosition().x());
     case DisplayProperty::YMouse: return Value(mousePosition().y());
     default: return ClipObject::property(vm, p);
@@ -300,7 +315,7 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
     switch (p) {
     case DisplayProperty::X:
     case DisplayProperty::Y: {
-        const double n = vm.toNumber(v);
+        const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         Matrix m = o->matrix();
         (p == DisplayProperty::X ? m.tx : m.ty) = toTwips(n);
@@ -310,7 +325,7 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
     }
     case DisplayProperty::XScale:
     case DisplayProperty::YScale: {
-        const double n = vm.toNumber(v);
+        const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         cacheTransform();
         (p == DisplayProperty::XScale ? xscale_ : yscale_) = n;
@@ -318,7 +333,7 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         return;
     }
     case DisplayProperty::Rotation: {
-        double n = vm.toNumber(v);
+        double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         cacheTransform();
         n = std::fmod(n, 360.0);
@@ -329,7 +344,7 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         return;
     }
     case DisplayProperty::Alpha: {
-        const double n = vm.toNumber(v);
+        const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         ColorTransform c = o->colorTransform();
         c.aMul = toFixed8(n / 100.0);
@@ -338,13 +353,15 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         return;
     }
     case DisplayProperty::Visible: {
-        // Old movies turn the value into a number first, like the player's _visible.
-        o->setVisible(vm.toBoolean(v.isString() ? Value(vm.toNumber(v)) : v));
+        // _visible takes the value as a number: "true" or NaN hide the clip.
+        const double n = propertyNumber(vm, v);
+        if (std::isnan(n)) return;
+        o->setVisible(n != 0);
         return;
     }
     case DisplayProperty::Width:
     case DisplayProperty::Height: {
-        const double n = vm.toNumber(v);
+        const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         Stage* stage = engine_.stage();
         const Rect local = stage->localBounds(*o);
@@ -357,6 +374,37 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         return;
     }
     case DisplayProperty::Name: setName(vm.toString(v)); return;
+    // The player-wide settings; a value that is not a number leaves them.
+    case DisplayProperty::HighQuality: {
+        const double n = propertyNumber(vm, v);
+        if (std::isnan(n)) return;
+        // 0 is low, 2 and up best, anything else high.
+        vm.settings().highQuality = n >= 2 ? 2 : (std::trunc(n) == 0 ? 0 : 1);
+        return;
+    }
+    case DisplayProperty::FocusRect: {
+        if (v.isObject()) {
+            vm.settings().focusRect = false;
+            return;
+        }
+        const double n = propertyNumber(vm, v);
+        if (std::isnan(n)) return;
+        vm.settings().focusRect = n != 0;
+        return;
+    }
+    case DisplayProperty::SoundBufTime: {
+        const double n = propertyNumber(vm, v);
+        if (std::isnan(n)) return;
+        vm.settings().soundBufTime = static_cast<int>(toTwips(n / kTwips) );
+        return;
+    }
+    case DisplayProperty::Quality: {
+        const QString q = vm.toString(v).toUpper();
+        if (q == QStringLiteral("LOW") || q == QStringLiteral("MEDIUM") || q == QStringLiteral("HIGH") ||
+            q == QStringLiteral("BEST"))
+            vm.settings().quality = q;
+        return;
+    }
     default: return;
     }
 }

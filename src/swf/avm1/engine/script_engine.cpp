@@ -87,6 +87,12 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
     host.stageHeight = [this] { return stage_->movie().header().frameSize.height() / 20.0; };
     host.withAudio = options_.withAudio;
+    if (options_.quality) {
+        static const char16_t* const names[] = {u"LOW", u"MEDIUM", u"HIGH", u"BEST"};
+        const int q = std::clamp(options_.quality(), 0, 3);
+        vm_->settings().quality = QString::fromUtf16(names[q]);
+        vm_->settings().highQuality = q == 0 ? 0 : (q == 3 ? 2 : 1);
+    }
     vm_->setRootProvider([this](Tracer& t) {
         if (live_) {
             for (DisplayClip* c : *live_) t.mark(c);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct EngineOptions {
     double scriptTimeoutSeconds = 15.0;
     // Whether an audio device is there (Sound reports durations either way).
     bool withAudio = false;
+    // The stage quality the movie starts with (0 low .. 3 best), asked when
+    // the movie loads.
+    std::function<int()> quality;
 };
 
 class ScriptEngine : public ScriptHost {
