@@ -219,35 +219,53 @@ double toInteger(double n) {
 }
 
 double parseIntString(const QString& s, int radix, bool hasRadix) {
-    int i = 0;
     const int n = s.size();
-    while (i < n && isNumberSpace(s[i])) ++i;
+    if (hasRadix && (radix < 2 || radix > 36)) return kNaN;
+    auto isHexPrefix = [&](int at) {
+        return at + 1 < n && s[at] == u'0' && (s[at + 1] == u'x' || s[at + 1] == u'X');
+    };
+    int i = 0;
     bool neg = false;
-    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
-        neg = s[i] == u'-';
-        ++i;
-    }
-    if (!hasRadix) {
-        radix = 10;
-        if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-            radix = 16;
-            i += 2;
-        } else if (i + 1 < n && s[i] == u'0') {
-            // A leading zero means octal only when every following digit is one.
-            bool octal = true;
-            for (int j = i + 1; j < n; ++j) {
-                const char16_t u = s[j].unicode();
-                if (u < '0' || u > '7') {
-                    octal = false;
-                    break;
-                }
-            }
-            if (octal) radix = 8;
+    if (isHexPrefix(0)) {
+        // "0x" first thing: hexadecimal unless a radix says otherwise; spaces
+        // and a sign may follow the prefix ("0x -100" is -256).
+        i = 2;
+        if (!hasRadix) radix = 16;
+        while (i < n && isNumberSpace(s[i])) ++i;
+        if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+            neg = s[i] == u'-';
+            ++i;
         }
     } else {
-        if (radix < 2 || radix > 36) return kNaN;
-        if (radix == 16 && i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-            i += 2;
+        while (i < n && isNumberSpace(s[i])) ++i;
+        const bool leadingSpace = i > 0;
+        bool signed_ = false;
+        if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+            neg = s[i] == u'-';
+            signed_ = true;
+            ++i;
+        }
+        if (!leadingSpace && signed_ && isHexPrefix(i)) {
+            // "-0x..." is not hexadecimal: without a radix it is no number;
+            // with one the digits are read as they stand and the sign dropped,
+            // provided the 'x' is a digit of that radix.
+            if (!hasRadix || digitValue(s[i + 1]) >= radix) return kNaN;
+            neg = false;
+        } else if (!hasRadix) {
+            radix = 10;
+            // A leading zero followed only by octal digits is octal, unless
+            // spaces came first.
+            if (!leadingSpace && i + 1 < n && s[i] == u'0') {
+                bool octal = true;
+                for (int j = i + 1; j < n; ++j) {
+                    const char16_t u = s[j].unicode();
+                    if (u < '0' || u > '7') {
+                        octal = false;
+                        break;
+                    }
+                }
+                if (octal) radix = 8;
+            }
         }
     }
     double v = 0;
@@ -263,6 +281,9 @@ double parseIntString(const QString& s, int radix, bool hasRadix) {
 }
 
 double parseFloatString(const QString& s) {
+    // The player's own reading: fraction digits are added one by one (so the
+    // last bits can differ from a correctly rounded parse), extra dots are
+    // skipped, and the exponent wraps as a 32-bit integer.
     int i = 0;
     const int n = s.size();
     while (i < n && isNumberSpace(s[i])) ++i;
@@ -271,13 +292,47 @@ double parseFloatString(const QString& s) {
         neg = s[i] == u'-';
         ++i;
     }
-    if (s.mid(i, 8) == QStringLiteral("Infinity")) {
-        return neg ? -std::numeric_limits<double>::infinity()
-                   : std::numeric_limits<double>::infinity();
+    double value = 0;
+    double scale = 0.1;
+    bool digits = false;
+    int dots = 0;
+    for (; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u >= '0' && u <= '9') {
+            digits = true;
+            if (dots == 0) {
+                value = value * 10 + (u - '0');
+            } else {
+                value += (u - '0') * scale;
+                scale /= 10;
+            }
+        } else if (u == '.') {
+            ++dots;
+        } else {
+            break;
+        }
     }
-    double v = 0;
-    if (scanDecimal(s, i, v) == 0) return kNaN;
-    return neg ? -v : v;
+    if (!digits) return kNaN;
+    if (dots <= 1 && i < n && (s[i] == u'e' || s[i] == u'E')) {
+        int j = i + 1;
+        bool expNeg = false;
+        if (j < n && (s[j] == u'-' || s[j] == u'+')) {
+            expNeg = s[j] == u'-';
+            ++j;
+        }
+        std::uint32_t e = 0;
+        bool expDigits = false;
+        for (; j < n && s[j].unicode() >= '0' && s[j].unicode() <= '9'; ++j) {
+            e = e * 10u + (s[j].unicode() - '0');
+            expDigits = true;
+        }
+        if (expDigits) {
+            std::int32_t exp = static_cast<std::int32_t>(e);
+            if (expNeg) exp = -exp;
+            value *= std::pow(10.0, exp);
+        }
+    }
+    return neg ? -value : value;
 }
 
 }  // namespace swf::avm1

@@ -62,14 +62,21 @@ bool Object::lookup(Vm& vm, const QString& name, Value& out) {
 Value Object::get(Vm& vm, const QString& name) {
     Value out;
     if (lookup(vm, name, out)) return out;
-    // __resolve is asked for any property that does not exist anywhere.
+    // __resolve is asked for any property that does not exist anywhere. The
+    // nearest one that holds a plain object counts; primitives, clips and
+    // getters are passed over.
     if (!vm.nameIs(name, u"__resolve")) {
-        Value resolver;
-        if (lookup(vm, QStringLiteral("__resolve"), resolver)) {
-            if (FunctionObject* f = resolver.asObject() ? resolver.asObject()->asFunction() : nullptr) {
-                const Value args[] = {Value(name)};
-                return vm.callFunction(f, Value(this), args);
-            }
+        const QString resolveName = QStringLiteral("__resolve");
+        Object* o = this;
+        for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+            Property* p = o->findVisible(vm, resolveName);
+            if (!p || p->accessor) continue;
+            Object* r = p->value.asObject();
+            if (!r || r->asClip()) continue;
+            FunctionObject* f = r->asFunction();
+            if (!f) return Value();
+            const Value args[] = {Value(name)};
+            return vm.callFunction(f, Value(this), args);
         }
     }
     return Value();
@@ -85,6 +92,8 @@ Object::Watcher* Object::findWatcher(Vm& vm, const QString& name) {
 }
 
 void Object::set(Vm& vm, const QString& name, const Value& v) {
+    // A property without a name cannot be made.
+    if (name.isEmpty()) return;
     if (vm.nameIs(name, u"__proto__")) {
         // Only objects can become prototypes; anything else leaves the chain as it is.
         if (v.isObject()) {
@@ -184,23 +193,41 @@ bool Object::remove(Vm& vm, const QString& name) {
 }
 
 void Object::enumerableKeys(Vm& vm, std::vector<QString>& out) {
-    QSet<QString> seen;
+    // The player lists the farthest prototype's keys first and the object's
+    // own last, each level newest first; a key shows at the nearest level
+    // that has it (a hidden one there hides it).
     const bool cs = vm.caseSensitive();
     auto key = [cs](const QString& s) { return cs ? s : s.toLower(); };
+    struct Level {
+        std::vector<QString> visible;
+        QSet<QString> all;
+    };
+    std::vector<Level> levels;
     Object* o = this;
     for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
-        std::vector<QString> level;
-        o->specialKeys(vm, level);
+        Level level;
+        std::vector<QString> special;
+        o->specialKeys(vm, special);
         std::vector<QString> stored;
         o->props_.forEach([&](const QString& name, const Property& p) {
+            level.all.insert(key(name));
             if (!(p.flags & DontEnum)) stored.push_back(name);
-            else seen.insert(key(name));  // a hidden own property shadows the prototype's
         });
-        for (auto it = stored.rbegin(); it != stored.rend(); ++it) level.push_back(*it);
-        for (const QString& name : level) {
+        for (const QString& name : special) {
+            level.all.insert(key(name));
+            level.visible.push_back(name);
+        }
+        for (auto it = stored.rbegin(); it != stored.rend(); ++it) level.visible.push_back(*it);
+        levels.push_back(std::move(level));
+    }
+    QSet<QString> emitted;
+    for (std::size_t i = levels.size(); i-- > 0;) {
+        for (const QString& name : levels[i].visible) {
             const QString k = key(name);
-            if (seen.contains(k)) continue;
-            seen.insert(k);
+            bool shadowed = false;
+            for (std::size_t j = 0; j < i && !shadowed; ++j) shadowed = levels[j].all.contains(k);
+            if (shadowed || emitted.contains(k)) continue;
+            emitted.insert(k);
             out.push_back(name);
         }
     }

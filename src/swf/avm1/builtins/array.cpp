@@ -21,20 +21,30 @@ enum SortFlag {
     Numeric = 16,
 };
 
+// An array's own length counter, not whatever a "length" property says.
 std::uint32_t lengthOf(Vm& vm, Object* o) {
-    if (ArrayObject* a = o->asArray()) {
-        if (!o->ownProperty(vm, QStringLiteral("length"))) return static_cast<std::uint32_t>(std::max(a->length(), 0));
-    }
+    if (ArrayObject* a = o->asArray()) return static_cast<std::uint32_t>(std::max(a->length(), 0));
     const double n = vm.toNumber(o->get(vm, QStringLiteral("length")));
     if (!(n > 0)) return 0;
     return static_cast<std::uint32_t>(std::min(n, vm.limits().maxArrayScan));
 }
 
 void setLength(Vm& vm, Object* o, std::uint32_t n) {
+    if (ArrayObject* a = o->asArray()) {
+        a->setLength(vm, static_cast<std::int32_t>(n));
+        return;
+    }
     o->set(vm, QStringLiteral("length"), Value(static_cast<double>(n)));
 }
 
-Value elementAt(Vm& vm, Object* o, std::uint32_t i) { return o->get(vm, QString::number(i)); }
+// Array methods read elements as stored values of the object itself: a
+// getter, or an element only found on a prototype, reads as undefined.
+Value elementAt(Vm& vm, Object* o, std::uint32_t i) {
+    const QString name = QString::number(i);
+    Property* p = o->ownProperty(vm, name);
+    if (!p || p->accessor) return o->asArray() && !p ? o->get(vm, name) : Value();
+    return p->value;
+}
 
 void setElement(Vm& vm, Object* o, std::uint32_t i, const Value& v) {
     o->set(vm, QString::number(i), v);
@@ -107,17 +117,36 @@ Value arrayPop(NativeCall& c) {
     return v;
 }
 
-// shift, unshift and splice move every element, holes included: a hole
-// becomes a real undefined element, as the player leaves it.
+// shift, unshift and splice rewrite the whole array: every index is removed
+// and written again in order, so holes become undefined elements and for..in
+// sees the indices newest (highest) first.
+void rewrite(Vm& vm, Object* o, std::uint32_t oldLength, const std::vector<Value>& items, bool topDown = false) {
+    for (std::uint32_t i = 0; i < oldLength; ++i) removeElement(vm, o, i);
+    const auto n = static_cast<std::uint32_t>(items.size());
+    if (topDown) {
+        for (std::uint32_t i = n; i > 0; --i) setElement(vm, o, i - 1, items[i - 1]);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) setElement(vm, o, i, items[i]);
+    }
+    setLength(vm, o, n);
+}
+
+std::vector<Value> elements(Vm& vm, Object* o, std::uint32_t len) {
+    std::vector<Value> items;
+    items.reserve(len);
+    for (std::uint32_t i = 0; i < len; ++i) items.push_back(elementAt(vm, o, i));
+    return items;
+}
+
 Value arrayShift(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     const std::uint32_t len = lengthOf(c.vm, o);
     if (len == 0) return Value();
-    const Value first = elementAt(c.vm, o, 0);
-    for (std::uint32_t i = 1; i < len; ++i) setElement(c.vm, o, i - 1, elementAt(c.vm, o, i));
-    removeElement(c.vm, o, len - 1);
-    setLength(c.vm, o, len - 1);
+    std::vector<Value> items = elements(c.vm, o, len);
+    const Value first = items.front();
+    items.erase(items.begin());
+    rewrite(c.vm, o, len, items);
     return first;
 }
 
@@ -125,8 +154,11 @@ Value arrayUnshift(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     const std::uint32_t len = lengthOf(c.vm, o);
+    const std::vector<Value> old = elements(c.vm, o, len);
+    for (std::uint32_t i = 0; i < len; ++i) removeElement(c.vm, o, i);
+    // The old elements move up first (from the top), then the new ones go in front.
     const auto n = static_cast<std::uint32_t>(c.argc());
-    for (std::uint32_t i = len; i > 0; --i) setElement(c.vm, o, i - 1 + n, elementAt(c.vm, o, i - 1));
+    for (std::uint32_t i = len; i > 0; --i) setElement(c.vm, o, i - 1 + n, old[i - 1]);
     for (std::uint32_t i = 0; i < n; ++i) setElement(c.vm, o, i, c.args[i]);
     setLength(c.vm, o, len + n);
     return Value(static_cast<double>(len + n));
@@ -162,19 +194,19 @@ Value arraySplice(NativeCall& c) {
     const std::int64_t start = relativeIndex(numberArg(c, 0), len);
     std::int64_t deleteCount = len - start;
     if (c.argc() > 1) {
+        // An explicit undefined count does nothing at all.
+        if (c.arg(1).isUndefined()) return Value();
         const double d = numberArg(c, 1);
         deleteCount = std::isnan(d) ? 0 : static_cast<std::int64_t>(std::clamp(std::trunc(d), 0.0, static_cast<double>(len - start)));
     }
+    std::vector<Value> items = elements(c.vm, o, static_cast<std::uint32_t>(len));
     ArrayObject* removed = c.vm.newArray();
     for (std::int64_t i = 0; i < deleteCount; ++i)
-        removed->setAt(c.vm, static_cast<std::uint32_t>(i), elementAt(c.vm, o, static_cast<std::uint32_t>(start + i)));
-    std::vector<Value> tail;
-    for (std::int64_t i = start + deleteCount; i < len; ++i) tail.push_back(elementAt(c.vm, o, static_cast<std::uint32_t>(i)));
-    std::int64_t k = start;
-    for (std::size_t i = 2; i < c.argc(); ++i) setElement(c.vm, o, static_cast<std::uint32_t>(k++), c.args[i]);
-    for (const Value& v : tail) setElement(c.vm, o, static_cast<std::uint32_t>(k++), v);
-    for (std::int64_t i = k; i < len; ++i) removeElement(c.vm, o, static_cast<std::uint32_t>(i));
-    setLength(c.vm, o, static_cast<std::uint32_t>(k));
+        removed->setAt(c.vm, static_cast<std::uint32_t>(i), items[static_cast<std::size_t>(start + i)]);
+    std::vector<Value> result(items.begin(), items.begin() + start);
+    for (std::size_t i = 2; i < c.argc(); ++i) result.push_back(c.args[i]);
+    result.insert(result.end(), items.begin() + start + deleteCount, items.end());
+    rewrite(c.vm, o, static_cast<std::uint32_t>(len), result);
     return Value(removed);
 }
 
@@ -182,17 +214,19 @@ Value arrayConcat(NativeCall& c) {
     Object* o = c.thisObject();
     ArrayObject* out = c.vm.newArray();
     std::uint32_t k = 0;
-    auto append = [&](const Value& v) {
+    auto append = [&](const Value& v, bool spread) {
         Object* a = v.asObject();
-        if (a && a->asArray()) {
+        if (a && (spread || a->asArray())) {
             const std::uint32_t n = lengthOf(c.vm, a);
             for (std::uint32_t i = 0; i < n; ++i) out->setAt(c.vm, k++, elementAt(c.vm, a, i));
         } else {
             out->setAt(c.vm, k++, v);
         }
     };
-    if (o) append(Value(o));
-    for (const Value& v : c.args) append(v);
+    // `this` is read as an array even when it only looks like one; arguments
+    // are spread only when they are arrays.
+    if (o) append(Value(o), true);
+    for (const Value& v : c.args) append(v, false);
     return Value(out);
 }
 

@@ -2,6 +2,7 @@
 // The player's own classes and global functions, one file per class.
 
 #include <QString>
+#include <array>
 
 #include "../function_object.h"
 #include "../vm.h"
@@ -38,6 +39,13 @@ void installMisc(Vm& vm);
 inline double numberArg(NativeCall& c, std::size_t i) { return c.vm.toNumber(c.arg(i)); }
 inline QString stringArg(NativeCall& c, std::size_t i) { return c.vm.toString(c.arg(i)); }
 inline Object* objectArg(NativeCall& c, std::size_t i) { return c.arg(i).asObject(); }
+// Converts arguments [from, from + N) left to right (valueOf runs in order).
+template <std::size_t N>
+std::array<double, N> numberArgs(NativeCall& c, std::size_t from) {
+    std::array<double, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = numberArg(c, from + i);
+    return out;
+}
 
 // The flags the player gives its own methods: not enumerable, not deletable.
 constexpr std::uint16_t kBuiltin = DontEnum | DontDelete;

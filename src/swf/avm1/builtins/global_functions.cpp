@@ -14,13 +14,17 @@ namespace swf::avm1::builtins {
 namespace {
 
 Value globalParseInt(NativeCall& c) {
+    if (c.argc() == 0) return Value();
     const QString s = stringArg(c, 0);
-    const bool hasRadix = c.argc() > 1 && !c.arg(1).isUndefined();
+    const bool hasRadix = c.argc() > 1;
     const int radix = hasRadix ? c.vm.toInt32(c.arg(1)) : 10;
     return Value(parseIntString(s, radix, hasRadix));
 }
 
-Value globalParseFloat(NativeCall& c) { return Value(parseFloatString(stringArg(c, 0))); }
+Value globalParseFloat(NativeCall& c) {
+    if (c.argc() == 0) return Value();
+    return Value(parseFloatString(stringArg(c, 0)));
+}
 
 Value globalIsNaN(NativeCall& c) { return Value(std::isnan(numberArg(c, 0))); }
 

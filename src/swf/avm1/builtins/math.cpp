@@ -10,7 +10,13 @@ namespace swf::avm1::builtins {
 
 namespace {
 
-double arg0(NativeCall& c) { return c.argc() > 0 ? numberArg(c, 0) : std::nan(""); }
+// The one-argument functions still convert a second argument (its valueOf
+// runs), as the player passes two to every Math method.
+double arg0(NativeCall& c) {
+    const double v = c.argc() > 0 ? numberArg(c, 0) : std::nan("");
+    if (c.argc() > 1) numberArg(c, 1);
+    return v;
+}
 
 Value mathAbs(NativeCall& c) { return Value(std::fabs(arg0(c))); }
 Value mathAcos(NativeCall& c) { return Value(std::acos(arg0(c))); }
@@ -18,7 +24,9 @@ Value mathAsin(NativeCall& c) { return Value(std::asin(arg0(c))); }
 Value mathAtan(NativeCall& c) { return Value(std::atan(arg0(c))); }
 Value mathAtan2(NativeCall& c) {
     if (c.argc() < 2) return Value(std::nan(""));
-    return Value(std::atan2(numberArg(c, 0), numberArg(c, 1)));
+    const double y = numberArg(c, 0);
+    const double x = numberArg(c, 1);
+    return Value(std::atan2(y, x));
 }
 Value mathCeil(NativeCall& c) { return Value(std::ceil(arg0(c))); }
 Value mathCos(NativeCall& c) { return Value(std::cos(arg0(c))); }
@@ -31,7 +39,9 @@ Value mathTan(NativeCall& c) { return Value(std::tan(arg0(c))); }
 
 Value mathPow(NativeCall& c) {
     if (c.argc() < 2) return Value(std::nan(""));
-    return Value(std::pow(numberArg(c, 0), numberArg(c, 1)));
+    const double b = numberArg(c, 0);
+    const double e = numberArg(c, 1);
+    return Value(std::pow(b, e));
 }
 
 Value mathRound(NativeCall& c) {
@@ -39,24 +49,21 @@ Value mathRound(NativeCall& c) {
     return Value(std::floor(arg0(c) + 0.5));
 }
 
+// min and max compare exactly two arguments: a missing one is NaN.
 Value mathMax(NativeCall& c) {
-    double r = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < c.argc(); ++i) {
-        const double v = numberArg(c, i);
-        if (std::isnan(v)) return Value(v);
-        if (v > r) r = v;
-    }
-    return Value(r);
+    if (c.argc() == 0) return Value(-std::numeric_limits<double>::infinity());
+    const double a = numberArg(c, 0);
+    const double b = c.argc() > 1 ? numberArg(c, 1) : std::nan("");
+    if (std::isnan(a) || std::isnan(b)) return Value(std::nan(""));
+    return Value(a > b ? a : b);
 }
 
 Value mathMin(NativeCall& c) {
-    double r = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < c.argc(); ++i) {
-        const double v = numberArg(c, i);
-        if (std::isnan(v)) return Value(v);
-        if (v < r) r = v;
-    }
-    return Value(r);
+    if (c.argc() == 0) return Value(std::numeric_limits<double>::infinity());
+    const double a = numberArg(c, 0);
+    const double b = c.argc() > 1 ? numberArg(c, 1) : std::nan("");
+    if (std::isnan(a) || std::isnan(b)) return Value(std::nan(""));
+    return Value(a < b ? a : b);
 }
 
 Value mathRandom(NativeCall& c) {

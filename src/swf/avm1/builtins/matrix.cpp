@@ -113,10 +113,11 @@ M box(double sx, double sy, double rotation, double tx, double ty) {
 }
 
 Value matrixCreateBox(NativeCall& c) {
+    const auto s = numberArgs<2>(c, 0);
     const double rot = c.argc() > 2 ? numberArg(c, 2) : 0;
     const double tx = c.argc() > 3 ? numberArg(c, 3) : 0;
     const double ty = c.argc() > 4 ? numberArg(c, 4) : 0;
-    write(c.vm, c.thisObject(), box(numberArg(c, 0), numberArg(c, 1), rot, tx, ty));
+    write(c.vm, c.thisObject(), box(s[0], s[1], rot, tx, ty));
     return Value();
 }
 

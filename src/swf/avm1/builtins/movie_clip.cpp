@@ -81,7 +81,8 @@ Value mcCreateEmptyMovieClip(NativeCall& c) {
 Value mcCreateTextField(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 6) return Value();
-    const QRectF r(numberArg(c, 2), numberArg(c, 3), numberArg(c, 4), numberArg(c, 5));
+    const auto n = numberArgs<4>(c, 2);
+    const QRectF r(n[0], n[1], n[2], n[3]);
     ClipObject* tf = clip->createTextField(c.vm, stringArg(c, 0), depthArg(c, 1), r);
     // SWF 8 returns the new field; older players return nothing.
     if (c.vm.swfVersion() >= 8 && tf) return Value(tf);
@@ -198,7 +199,8 @@ Value mcStartDrag(NativeCall& c) {
     o.lockCenter = c.vm.toBoolean(c.arg(0));
     if (c.argc() >= 5) {
         o.constrained = true;
-        o.bounds = QRectF(QPointF(numberArg(c, 1), numberArg(c, 2)), QPointF(numberArg(c, 3), numberArg(c, 4)));
+        const auto n = numberArgs<4>(c, 1);
+        o.bounds = QRectF(QPointF(n[0], n[1]), QPointF(n[2], n[3]));
     }
     clip->startDrag(o);
     return Value();
@@ -385,21 +387,24 @@ Value mcEndFill(NativeCall& c) {
 Value mcMoveTo(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 2) return Value();
-    clip->drawMoveTo(numberArg(c, 0), numberArg(c, 1));
+    const auto n = numberArgs<2>(c, 0);
+    clip->drawMoveTo(n[0], n[1]);
     return Value();
 }
 
 Value mcLineTo(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 2) return Value();
-    clip->drawLineTo(numberArg(c, 0), numberArg(c, 1));
+    const auto n = numberArgs<2>(c, 0);
+    clip->drawLineTo(n[0], n[1]);
     return Value();
 }
 
 Value mcCurveTo(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 4) return Value();
-    clip->drawCurveTo(numberArg(c, 0), numberArg(c, 1), numberArg(c, 2), numberArg(c, 3));
+    const auto n = numberArgs<4>(c, 0);
+    clip->drawCurveTo(n[0], n[1], n[2], n[3]);
     return Value();
 }
 

@@ -20,14 +20,13 @@ QString thisString(NativeCall& c) {
 
 int intArg(NativeCall& c, std::size_t i, int fallback) {
     if (i >= c.argc() || c.arg(i).isUndefined()) return fallback;
-    const double d = numberArg(c, i);
-    if (std::isnan(d)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(d), -2147483648.0, 2147483647.0));
+    // Positions wrap as 32-bit integers, as everywhere in the player.
+    return toInt32(numberArg(c, i));
 }
 
 void boxString(Vm& vm, Object* o, const QString& s) {
     o->setNative(std::make_unique<BoxedValue>(Value(s)));
-    o->define(vm, QStringLiteral("length"), Value(static_cast<int>(s.size())), DontEnum | DontDelete | ReadOnly);
+    o->define(vm, QStringLiteral("length"), Value(static_cast<int>(s.size())), DontEnum | DontDelete);
 }
 
 Value stringCtor(NativeCall& c) {
@@ -67,6 +66,7 @@ Value stringConcat(NativeCall& c) {
 }
 
 Value stringIndexOf(NativeCall& c) {
+    if (c.argc() == 0) return Value();
     const QString s = thisString(c);
     const QString needle = stringArg(c, 0);
     int start = intArg(c, 1, 0);
@@ -76,6 +76,7 @@ Value stringIndexOf(NativeCall& c) {
 }
 
 Value stringLastIndexOf(NativeCall& c) {
+    if (c.argc() == 0) return Value();
     const QString s = thisString(c);
     const QString needle = stringArg(c, 0);
     int start = intArg(c, 1, static_cast<int>(s.size()));
@@ -85,6 +86,7 @@ Value stringLastIndexOf(NativeCall& c) {
 }
 
 Value stringSlice(NativeCall& c) {
+    if (c.argc() == 0) return Value();
     const QString s = thisString(c);
     const int len = static_cast<int>(s.size());
     auto rel = [len](int i) { return i < 0 ? std::max(0, len + i) : std::min(i, len); };
@@ -95,6 +97,7 @@ Value stringSlice(NativeCall& c) {
 }
 
 Value stringSubstring(NativeCall& c) {
+    if (c.argc() == 0) return Value();
     const QString s = thisString(c);
     const int len = static_cast<int>(s.size());
     int start = std::clamp(intArg(c, 0, 0), 0, len);
@@ -104,6 +107,7 @@ Value stringSubstring(NativeCall& c) {
 }
 
 Value stringSubstr(NativeCall& c) {
+    if (c.argc() == 0) return Value();
     const QString s = thisString(c);
     const int len = static_cast<int>(s.size());
     int start = intArg(c, 0, 0);
@@ -121,20 +125,19 @@ Value stringSplit(NativeCall& c) {
     const QString s = thisString(c);
     ArrayObject* out = c.vm.newArray();
     const Value& sepValue = c.arg(0);
-    int limit = -1;
-    if (c.argc() > 1 && !c.arg(1).isUndefined()) {
-        limit = c.vm.toInt32(c.arg(1));
-        if (limit < 0) limit = -1;
+    if (sepValue.isUndefined()) {
+        // No separator: the whole string, whatever the limit.
+        out->push(c.vm, Value(s));
+        return Value(out);
     }
+    // A limit (null counts as 0, negatives too) caps the number of parts.
+    int limit = -1;
+    if (c.argc() > 1 && !c.arg(1).isUndefined()) limit = std::max(0, c.vm.toInt32(c.arg(1)));
     auto add = [&](const QString& part) {
         if (limit >= 0 && out->length() >= limit) return false;
         out->push(c.vm, Value(part));
         return true;
     };
-    if (sepValue.isUndefined()) {
-        add(s);
-        return Value(out);
-    }
     QString sep = c.vm.toString(sepValue);
     if (sep.isEmpty()) {
         // SWF 6 and older leave the string whole; later versions cut it into characters.

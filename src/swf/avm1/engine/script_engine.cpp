@@ -48,7 +48,20 @@ QString methodForEvent(ClipEvent ev) {
     }
 }
 
-QString stripNewline(const QString& s) { return s.endsWith(u'\n') ? s.left(s.size() - 1) : s; }
+// The log is UTF-8: a lone surrogate half (String.fromCharCode(0xD801))
+// becomes the replacement character, as the reference player writes it.
+std::string toLogText(const QString& line) {
+    QString s = line.endsWith(u'\n') ? line.left(line.size() - 1) : line;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            s[i] = QChar(0xFFFD);
+        }
+    }
+    return s.toStdString();
+}
 
 }  // namespace
 
@@ -67,7 +80,7 @@ void ScriptEngine::movieLoaded(Stage& stage) {
         static_cast<long long>(std::max(0.05, options_.scriptTimeoutSeconds) * 1000.0));
     vm_ = std::make_unique<Vm>(stage.movie().swfVersion(), limits);
     VmHost& host = vm_->host();
-    host.log = [this](const QString& line) { stage_->trace(stripNewline(line).toStdString()); };
+    host.log = [this](const QString& line) { stage_->trace(toLogText(line)); };
     host.fsCommand = [this](const QString& cmd, const QString& args) {
         if (cmd == QStringLiteral("__stopSounds")) {
             stage_->stopAllSounds();
