@@ -41,7 +41,13 @@ void dumpTags(const std::vector<Tag>& tags, int indent) {
             if (p->name) std::printf(" name=%s", p->name->c_str());
             if (p->clipDepth) std::printf(" clipDepth=%u", *p->clipDepth);
             if (p->blendMode) std::printf(" blend=%d", int(*p->blendMode));
-            if (p->filters) std::printf(" filters=%zu", p->filters->size());
+            if (p->filters) {
+                for (const Filter& f : *p->filters)
+                    std::printf(" filter(type=%d blur=%g,%g angle=%g dist=%g strength=%g inner=%d knockout=%d composite=%d passes=%d colors=%zu%s)",
+                                int(f.type), f.blurX, f.blurY, f.angle, f.distance, f.strength, f.inner, f.knockout,
+                                f.compositeSource, f.passes, f.colors.size(),
+                                f.colors.empty() ? "" : (" first=" + std::to_string(f.colors[0].r) + "," + std::to_string(f.colors[0].g) + "," + std::to_string(f.colors[0].b) + "," + std::to_string(f.colors[0].a)).c_str());
+            }
             if (p->clipActions) std::printf(" clipActions=%zu", p->clipActions->records.size());
         } else if (auto* r = std::get_if<RemoveObject>(&t.body)) {
             std::printf(" depth=%u", r->depth);

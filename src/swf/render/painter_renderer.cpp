@@ -129,14 +129,14 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
                 }
             }
             local.setFillRule(Qt::WindingFill);
-            out.addPath(t.map(local).simplified());
+            out.addPath(t.map(local));
             break;
         }
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(o);
             if (!clip.drawing().empty()) {
                 const CompiledShape& s = cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version());
-                out.addPath(t.map(s.outline).simplified());
+                out.addPath(t.map(s.outline));
             }
             for (const auto& [d, ch] : clip.children().items()) {
                 if (ch->clipDepth() > 0) continue;
@@ -251,14 +251,6 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
 
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
-    ColorTransform inner = cx;
-    double groupAlpha = 1.0;
-    if (o.blendMode() == BlendMode::Layer) {
-        // The group's own alpha applies once, to the composited group.
-        groupAlpha = std::clamp(cx.aMul + cx.aAdd / 255.0, 0.0, 1.0);
-        inner.aMul = 1;
-        inner.aAdd = 0;
-    }
     {
         QPainter lp(&layer);
         setHints(lp);
@@ -267,13 +259,15 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
         sub.target = &layer;
         sub.inLayer = true;
         sub.nesting = ctx.nesting;
-        drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), inner, sub);
+        drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), ColorTransform{}, sub);
     }
+    // Flash filters the object as drawn, then colours the result: a black glow
+    // under a red colour transform comes out red. A layer group's alpha applies
+    // once, to the whole group.
     if (!o.filters().empty()) applyFilters(layer, o.filters(), stageScale_);
-
+    applyColorTransform(layer, cx);
     p.save();
     p.setWorldTransform(QTransform());
-    p.setOpacity(groupAlpha);
     BlendMode mode = o.blendMode();
     QPainter::CompositionMode cm = QPainter::CompositionMode_SourceOver;
     bool software = false;

@@ -33,7 +33,7 @@
 
 namespace swf {
 
-class Movie;
+struct Movie;
 class MovieClip;
 class DisplayObject;
 class MovieDefinition;
