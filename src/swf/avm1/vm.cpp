@@ -360,6 +360,12 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
     ClipObject* base = fn->baseClip() ? fn->baseClip()->asClip() : nullptr;
     if (sf.swfVersion >= 6) {
         parent = fn->scope();
+        // A function whose timeline is gone runs on `this` when it is a clip,
+        // else on the root.
+        if (base && base->removed()) {
+            ClipObject* thisClip = thisv.asObject() ? thisv.asObject()->asClip() : nullptr;
+            base = thisClip && !thisClip->removed() ? thisClip : root();
+        }
     } else {
         // SWF 5 functions do not close over where they were defined: they see
         // the timeline of `this` when it is a clip, else the one they came from.

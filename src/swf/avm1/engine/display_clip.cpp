@@ -464,31 +464,23 @@ std::vector<ActionCodePtr> DisplayClip::frameScripts(int frame) {
 
 // ----------------------------------------------------------- display list
 
-namespace {
-
-void copyInitObject(Vm& vm, Object* init, ClipObject* target) {
-    if (!init || !target) return;
-    std::vector<QString> keys;
-    init->enumerableKeys(vm, keys);
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) target->set(vm, *it, init->get(vm, *it));
-}
-
-}  // namespace
-
-ClipObject* DisplayClip::duplicate(Vm& vm, const QString& name, int depth, Object* init) {
+ClipObject* DisplayClip::duplicate(Vm&, const QString& name, int depth, Object* init) {
     DisplayObject* o = display();
     Stage* stage = engine_.stage();
     if (!o || o->removed() || !stage) return nullptr;
+    engine_.setPendingInit(init);
     DisplayObject* dup = stage->duplicateMovieClip(*o, name.toStdString(), depth + kScriptDepthOffset);
-    ClipObject* c = dup ? engine_.clipFor(dup) : nullptr;
-    copyInitObject(vm, init, c);
-    return c;
+    engine_.setPendingInit(nullptr);
+    return dup ? engine_.clipFor(dup) : nullptr;
 }
 
 bool DisplayClip::removeClip() {
     DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage) return false;
+    // Only clips at script depths 0 up to the top of the depth range go.
+    const int d = depth();
+    if (d < 0 || d > 2130690031) return false;
     return stage->removeMovieClip(*o);
 }
 
@@ -497,11 +489,12 @@ ClipObject* DisplayClip::attachMovie(Vm& vm, const QString& symbol, const QStrin
     MovieClip* mc = movieClip();
     Stage* stage = engine_.stage();
     if (!mc || mc->removed() || !stage) return nullptr;
+    engine_.setPendingInit(init);
     DisplayObject* child = stage->attachMovie(*mc, symbol.toStdString(), name.toStdString(),
                                               depth + kScriptDepthOffset);
-    ClipObject* c = child ? engine_.clipFor(child) : nullptr;
-    copyInitObject(vm, init, c);
-    return c;
+    engine_.setPendingInit(nullptr);
+    (void)vm;
+    return child ? engine_.clipFor(child) : nullptr;
 }
 
 ClipObject* DisplayClip::createEmptyMovieClip(Vm&, const QString& name, int depth) {

@@ -147,8 +147,27 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
         return;
     }
     if (obj.kind() != DisplayKind::MovieClip) return;
-    // Initialize and construct clip events, then the registered class's
-    // constructor, all ahead of the frame's ordinary actions.
+    Object* init = pendingInit_;
+    pendingInit_ = nullptr;
+    const QString symbol = clip->exportName();
+    Object* ctor = symbol.isEmpty() ? nullptr : vm_->registeredClass(symbol);
+    if (ctor) {
+        const Value proto = ctor->get(*vm_, QStringLiteral("prototype"));
+        if (proto.isObject()) clip->setProto(proto.asObject());
+    }
+    if (obj.placedByScript()) {
+        // Clips made by script are set up inside the call that made them:
+        // the init object's properties, then onConstruct and the class.
+        if (init) {
+            std::vector<QString> keys;
+            init->enumerableKeys(*vm_, keys);
+            for (const QString& k : keys) clip->set(*vm_, k, init->get(*vm_, k));
+        }
+        construct(*clip);
+        return;
+    }
+    // Timeline clips: initialize/construct clip events, then onConstruct and
+    // the registered class, all ahead of the frame's ordinary actions.
     if (const ClipActions* ca = obj.clipActions()) {
         for (const ClipActionRecord& rec : ca->records) {
             if (!(rec.events & (ClipEventInitialize | ClipEventConstruct))) continue;
@@ -161,23 +180,21 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
             stage_->queueAction(std::move(r), ActionPriority::Init);
         }
     }
-    const QString symbol = clip->exportName();
-    if (!symbol.isEmpty()) {
-        if (Object* ctor = vm_->registeredClass(symbol)) {
-            const Value proto = ctor->get(*vm_, QStringLiteral("prototype"));
-            if (proto.isObject()) clip->setProto(proto.asObject());
-            ActionRequest r;
-            r.kind = ActionRequest::Kind::Host;
-            r.target = obj.shared_from_this();
-            r.hostTag = kHostConstruct;
-            stage_->queueAction(std::move(r), ActionPriority::Init);
-        }
+    if (ctor || clip->has(*vm_, QStringLiteral("onConstruct"))) {
+        ActionRequest r;
+        r.kind = ActionRequest::Kind::Host;
+        r.target = obj.shared_from_this();
+        r.hostTag = kHostConstruct;
+        stage_->queueAction(std::move(r), ActionPriority::Init);
     }
 }
 
 void ScriptEngine::construct(DisplayClip& clip) {
+    // onConstruct first (its exceptions are its own), then the class.
+    const Value onConstruct = clip.get(*vm_, QStringLiteral("onConstruct"));
+    if (onConstruct.isObject()) vm_->runHandler(onConstruct, Value(&clip), {});
     const QString symbol = clip.exportName();
-    Object* ctor = vm_->registeredClass(symbol);
+    Object* ctor = symbol.isEmpty() ? nullptr : vm_->registeredClass(symbol);
     if (!ctor || !ctor->asFunction()) return;
     clip.define(*vm_, QStringLiteral("__constructor__"), Value(ctor), DontEnum);
     if (vm_->swfVersion() < 7) clip.define(*vm_, QStringLiteral("constructor"), Value(ctor), DontEnum);
@@ -186,8 +203,6 @@ void ScriptEngine::construct(DisplayClip& clip) {
         vm_->callFunction(ctor->asFunction(), Value(&clip), {}, true, proto.asObject());
     } catch (ScriptException& e) {
         vm_->warn(QStringLiteral("Uncaught exception, ") + vm_->primitiveToString(e.value));
-    } catch (ScriptAbort& a) {
-        vm_->warn(a.reason);
     }
 }
 

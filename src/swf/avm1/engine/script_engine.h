@@ -72,6 +72,10 @@ public:
     void setDragged(DisplayClip* clip, bool lockCenter, std::optional<QRectF> bounds);
     void updateDrag();
 
+    // attachMovie / duplicateMovieClip: the init object whose properties the
+    // next created clip gets before its constructor runs.
+    void setPendingInit(Object* init) { pendingInit_ = init; }
+
     // Runs a method handler queued as a Host request.
     static constexpr uint64_t kHostMethod = 1;
     static constexpr uint64_t kHostConstruct = 2;
@@ -95,6 +99,7 @@ private:
     int lastKey_ = 0;
     int lastChar_ = 0;
     DisplayClip* dragged_ = nullptr;
+    Object* pendingInit_ = nullptr;
     bool dragLockCenter_ = false;
     std::optional<QRectF> dragBounds_;
     double dragOffsetX_ = 0, dragOffsetY_ = 0;
