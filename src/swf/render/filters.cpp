@@ -280,4 +280,25 @@ void blendSoftware(QImage& dst, const QImage& src, QPoint at, BlendMode mode) {
     }
 }
 
+void blendAlphaMask(QImage& dst, const QImage& src, const QImage& coverage, QPoint at, bool erase) {
+    for (int y = 0; y < src.height(); ++y) {
+        int dy = y + at.y();
+        if (dy < 0 || dy >= dst.height()) continue;
+        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        const QRgb* c = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(dy));
+        for (int x = 0; x < src.width(); ++x) {
+            int dx = x + at.x();
+            if (dx < 0 || dx >= dst.width()) continue;
+            int cov = qAlpha(c[x]);
+            if (cov == 0) continue;
+            int a = qAlpha(s[x]);
+            int keep = erase ? 255 - a : a;                      // factor where fully covered
+            int f = ((255 - cov) * 255 + cov * keep) / 255;      // blended by coverage
+            QRgb p = d[dx];
+            d[dx] = qRgba(qRed(p) * f / 255, qGreen(p) * f / 255, qBlue(p) * f / 255, qAlpha(p) * f / 255);
+        }
+    }
+}
+
 }  // namespace swf

@@ -23,4 +23,8 @@ void boxBlur(QImage& img, double radiusX, double radiusY, int passes);
 // composition mode for (subtract, invert), or any mode in software.
 void blendSoftware(QImage& dst, const QImage& src, QPoint at, BlendMode mode);
 
+// Alpha / erase blend: where `coverage` says the object is drawn, the backdrop's
+// pixels are scaled by the object's alpha (alpha) or by its inverse (erase).
+void blendAlphaMask(QImage& dst, const QImage& src, const QImage& coverage, QPoint at, bool erase);
+
 }  // namespace swf

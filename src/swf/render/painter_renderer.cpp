@@ -266,6 +266,27 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
     // once, to the whole group.
     if (!o.filters().empty()) applyFilters(layer, o.filters(), stageScale_);
     applyColorTransform(layer, cx);
+    if ((o.blendMode() == BlendMode::Alpha || o.blendMode() == BlendMode::Erase) && ctx.target) {
+        // Alpha and erase change the group only where the object is drawn: a
+        // second pass with every alpha forced opaque gives that coverage.
+        QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter cp(&coverage);
+            setHints(cp);
+            Ctx sub;
+            sub.p = &cp;
+            sub.target = &coverage;
+            sub.inLayer = true;
+            sub.nesting = ctx.nesting;
+            ColorTransform opaque;
+            opaque.aMul = 0;
+            opaque.aAdd = 255;
+            drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), opaque, sub);
+        }
+        blendAlphaMask(*ctx.target, layer, coverage, area.topLeft(), o.blendMode() == BlendMode::Erase);
+        return;
+    }
     p.save();
     p.setWorldTransform(QTransform());
     BlendMode mode = o.blendMode();
@@ -291,20 +312,9 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
         blendSoftware(*ctx.target, layer, area.topLeft(), mode);
         return;
     }
-    if (mode == BlendMode::Alpha) {
-        // Only what the alpha object covers stays: clear the rest of the layer too.
-        QImage full(ctx.target ? ctx.target->size() : layer.size(), QImage::Format_ARGB32_Premultiplied);
-        full.fill(Qt::transparent);
-        {
-            QPainter fp(&full);
-            fp.drawImage(area.topLeft(), layer);
-        }
-        p.setCompositionMode(cm);
-        p.drawImage(QPoint(0, 0), full);
-    } else {
-        p.setCompositionMode(cm);
-        p.drawImage(area.topLeft(), layer);
-    }
+    // Alpha and erase act on the group only where the object's box lies.
+    p.setCompositionMode(cm);
+    p.drawImage(area.topLeft(), layer);
     p.restore();
 }
 
