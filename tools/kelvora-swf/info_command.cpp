@@ -90,6 +90,10 @@ void dumpTags(const std::vector<Tag>& tags, int indent) {
             std::printf(" id=%u bounds=(%d,%d)-(%d,%d) font=%d h=%u html=%d outlines=%d text=%s", et->id, et->bounds.xMin,
                         et->bounds.yMin, et->bounds.xMax, et->bounds.yMax, et->fontId ? *et->fontId : -1, et->fontHeight,
                         et->html, et->useOutlines, et->initialText ? et->initialText->c_str() : "");
+        } else if (auto* f2 = std::get_if<DefineFont2>(&t.body)) {
+            std::printf(" id=%u name=%s glyphs=%zu kerning=%zu layout=%d ascent=%d descent=%d leading=%d bold=%d italic=%d",
+                        f2->id, f2->name.c_str(), f2->glyphs.size(), f2->kerning.size(), f2->hasLayout, f2->ascent,
+                        f2->descent, f2->leading, f2->bold, f2->italic);
         } else if (auto* u = std::get_if<UnknownTag>(&t.body)) {
             std::printf(" (raw %zu bytes)", u->bytes.size());
         }

@@ -16,6 +16,7 @@ void RenderCache::clear() {
     bitmaps_.clear();
     tinted_.clear();
     glyphs_.clear();
+    kerning_.clear();
 }
 
 void RenderCache::setMovie(const MovieDefinition* movie) {
@@ -96,6 +97,18 @@ const QPainterPath& RenderCache::glyph(const FontDefinition& font, uint32_t inde
     QPainterPath p = cs.outline;
     p.setFillRule(Qt::WindingFill);
     return glyphs_.emplace(key, std::move(p)).first->second;
+}
+
+int RenderCache::kerning(const FontDefinition& font, uint16_t left, uint16_t right) {
+    if (!font.font2 || font.font2->kerning.empty()) return 0;
+    auto it = kerning_.find(font.id);
+    if (it == kerning_.end()) {
+        std::unordered_map<uint32_t, int16_t> table;
+        for (const KerningRecord& k : font.font2->kerning) table[(uint32_t(k.code1) << 16) | k.code2] = k.adjustment;
+        it = kerning_.emplace(font.id, std::move(table)).first;
+    }
+    auto k = it->second.find((uint32_t(left) << 16) | right);
+    return k == it->second.end() ? 0 : k->second;
 }
 
 bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double y) {

@@ -28,6 +28,8 @@ public:
     // The bitmap with a colour transform applied, cached for the frames that reuse it.
     const QImage& bitmap(uint16_t id, const ColorTransform& cx);
     const QPainterPath& glyph(const FontDefinition& font, uint32_t index);
+    // Kerning adjustment (font units) between two character codes of a DefineFont2/3.
+    int kerning(const FontDefinition& font, uint16_t left, uint16_t right);
 
     bool contains(const Character& c, uint16_t ratio, double x, double y) override;
 
@@ -50,6 +52,7 @@ private:
     };
     std::map<TintedKey, QImage> tinted_;
     std::map<std::pair<uint16_t, uint32_t>, QPainterPath> glyphs_;
+    std::unordered_map<uint16_t, std::unordered_map<uint32_t, int16_t>> kerning_;
     QImage empty_;
     QPainterPath emptyPath_;
     CompiledShape emptyShape_;

@@ -160,6 +160,8 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                     double v = size.toDouble(&ok);
                     if (ok) f.size = (size[0] == QLatin1Char('+') || size[0] == QLatin1Char('-')) ? f.size + v * 20 : v * 20;
                 }
+                QString kern = attr(tag, "kerning");
+                if (!kern.isEmpty()) f.kerning = kern.toInt() != 0;
                 QString color = attr(tag, "color");
                 if (color.startsWith(QLatin1Char('#')) && color.size() >= 7) {
                     uint v = color.mid(1, 6).toUInt(nullptr, 16);
@@ -248,15 +250,24 @@ public:
     }
 
     double advance(const FontDefinition& font, int idx, double size) const {
+        // Advances are whole twips, rounded down.
         if (font.font2 && idx >= 0 && size_t(idx) < font.font2->advances.size())
-            return font.font2->advances[size_t(idx)] * size / font.emSize();
+            return std::floor(font.font2->advances[size_t(idx)] * size / font.emSize());
         return idx < 0 ? 0 : size * 0.5;
+    }
+
+    double kern(const FontDefinition& font, const TextFormat& f, QChar a, QChar b) const {
+        if (!f.kerning) return 0;
+        return cache_.kerning(font, a.unicode(), b.unicode()) * f.size / font.emSize();
     }
 
     double width(const QString& s, const TextFormat& f) const {
         if (const FontDefinition* font = embedded(f)) {
             double w = 0;
-            for (QChar c : s) w += advance(*font, glyphIndex(*font, c.unicode()), f.size);
+            for (int i = 0; i < s.size(); ++i) {
+                w += advance(*font, glyphIndex(*font, s[i].unicode()), f.size);
+                if (i + 1 < s.size()) w += kern(*font, f, s[i], s[i + 1]);
+            }
             return w;
         }
         QFontMetricsF fm(deviceFont(faceFor(f), f.size, f.bold, f.italic));
@@ -286,11 +297,12 @@ public:
         double x = piece.x;
         if (const FontDefinition* font = embedded(piece.format)) {
             double k = piece.format.size / font->emSize();
-            for (QChar c : piece.text) {
-                int idx = glyphIndex(*font, c.unicode());
+            for (int i = 0; i < piece.text.size(); ++i) {
+                int idx = glyphIndex(*font, piece.text[i].unicode());
                 if (idx >= 0)
                     path.addPath(QTransform(k, 0, 0, k, x, piece.baseline).map(cache_.glyph(*font, uint32_t(idx))));
                 x += advance(*font, idx, piece.format.size);
+                if (i + 1 < piece.text.size()) x += kern(*font, piece.format, piece.text[i], piece.text[i + 1]);
             }
         } else {
             path.addText(QPointF(x, piece.baseline),

@@ -26,6 +26,7 @@ struct TextFormat {
     double size = 240;    // twips
     Rgba color{0, 0, 0, 255};
     bool bold = false, italic = false, underline = false;
+    bool kerning = false;  // HTML <font kerning="1">: apply the font's kerning pairs
 };
 
 struct TextRun {
