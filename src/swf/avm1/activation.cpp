@@ -335,7 +335,8 @@ ClipObject* Activation::clipFromValue(const Value& v) {
     if (Object* o = v.asObject()) return o->asClip();
     if (v.isUndefined()) return nullptr;
     const QString path = vm_.toString(v);
-    if (path.isEmpty()) return targetOrRoot();
+    // "" is the current target, which a failed tellTarget leaves empty.
+    if (path.isEmpty()) return targetValid_ ? targetOrRoot() : nullptr;
     Object* o = resolvePath(targetOrRoot(), path);
     if (!o) o = resolvePathInScope(path);
     return o ? o->asClip() : nullptr;

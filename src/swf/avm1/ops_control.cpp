@@ -286,46 +286,11 @@ void Activation::actionGotoFrame2() {
     clip->gotoFrame(static_cast<int>(n) + bias, play);
 }
 
-void Activation::actionWaitForFrame(Flow& flow) {
-    // Everything is loaded before playback starts, so only frames past the
-    // end of the timeline count as not loaded.
-    const int frame = u16(0) + 1;
-    const int skip = u8(2);
-    ClipObject* c = targetOrRoot();
-    const bool loaded = c && frame <= c->framesLoaded();
-    if (loaded) return;
-    int pc = next_;
-    for (int i = 0; i < skip && pc < size_; ++i) {
-        const std::uint8_t op = bytes_[pc];
-        int len = 0;
-        if (op >= 0x80 && pc + 2 < size_) len = bytes_[pc + 1] | (bytes_[pc + 2] << 8);
-        pc += 1 + (op >= 0x80 ? 2 + len : 0);
-    }
-    flow.pc = pc;
-}
+// The whole movie is loaded before it plays: every frame counts as loaded
+// and the actions are never skipped.
+void Activation::actionWaitForFrame(Flow&) {}
 
-void Activation::actionWaitForFrame2(Flow& flow) {
-    const int skip = u8(0);
-    const Value frame = pop();
-    ClipObject* c = targetOrRoot();
-    int f = 0;
-    if (frame.isString() && c) {
-        f = c->frameOfLabel(frame.asString());
-        if (f == 0) f = static_cast<int>(vm_.toNumber(frame));
-    } else {
-        f = static_cast<int>(vm_.toNumber(frame));
-    }
-    const bool loaded = c && f <= c->framesLoaded();
-    if (loaded) return;
-    int pc = next_;
-    for (int i = 0; i < skip && pc < size_; ++i) {
-        const std::uint8_t op = bytes_[pc];
-        int len = 0;
-        if (op >= 0x80 && pc + 2 < size_) len = bytes_[pc + 1] | (bytes_[pc + 2] << 8);
-        pc += 1 + (op >= 0x80 ? 2 + len : 0);
-    }
-    flow.pc = pc;
-}
+void Activation::actionWaitForFrame2(Flow&) { pop(); }
 
 void Activation::actionSetTarget() {
     int off = 0;
@@ -340,7 +305,8 @@ void Activation::actionSetTarget() {
 
 void Activation::actionSetTarget2() {
     const Value v = pop();
-    if (Object* o = v.asObject()) {
+    // A clip is the target itself; anything else names one by its text.
+    if (Object* o = v.asObject(); o && o->asClip()) {
         setTarget(o->asClip());
         return;
     }

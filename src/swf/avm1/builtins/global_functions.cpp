@@ -74,6 +74,8 @@ Value globalUnescape(NativeCall& c) {
             } else {
                 break;
             }
+        } else if (s[i] == u'+') {
+            bytes.append(' ');  // form encoding: '+' is a space
         } else {
             bytes.append(c.vm.swfVersion() >= 6 ? s.mid(i, 1).toUtf8() : s.mid(i, 1).toLatin1());
         }
@@ -124,7 +126,7 @@ Value addTimer(NativeCall& c, bool repeat) {
     } else {
         return Value();
     }
-    if (next >= c.argc()) return Value();
+    if (next >= c.argc() || c.arg(next).isUndefined()) return Value();
     t.intervalMs = numberArg(c, next);
     if (std::isnan(t.intervalMs)) t.intervalMs = 0;
     for (std::size_t i = next + 1; i < c.argc(); ++i) t.args.push_back(c.args[i]);

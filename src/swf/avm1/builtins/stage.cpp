@@ -36,14 +36,14 @@ Value stageGetAlign(NativeCall& c) {
 Value stageSetAlign(NativeCall& c) {
     Object* s = c.callee->data().asObject();
     if (!s) return Value();
-    // The alignment keeps the letters it understands, in a fixed order.
+    // The alignment keeps the letters it understands, in the order L T R B.
     const QString v = stringArg(c, 0).toUpper();
     QString out;
     const bool t = v.contains(u'T'), b = v.contains(u'B'), l = v.contains(u'L'), r = v.contains(u'R');
-    if (t && !b) out += u'T';
-    else if (b && !t) out += u'B';
-    if (l && !r) out += u'L';
-    else if (r && !l) out += u'R';
+    if (l) out += u'L';
+    if (t) out += u'T';
+    if (r) out += u'R';
+    if (b) out += u'B';
     s->define(c.vm, QStringLiteral("align"), Value(out));
     return Value();
 }

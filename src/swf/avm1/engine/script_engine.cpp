@@ -161,7 +161,8 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
         if (init) {
             std::vector<QString> keys;
             init->enumerableKeys(*vm_, keys);
-            for (const QString& k : keys) clip->set(*vm_, k, init->get(*vm_, k));
+            // Oldest property first: the reverse of for..in order.
+            for (auto it = keys.rbegin(); it != keys.rend(); ++it) clip->set(*vm_, *it, init->get(*vm_, *it));
         }
         construct(*clip);
         return;
