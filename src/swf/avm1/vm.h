@@ -99,6 +99,8 @@ struct VmHost {
     std::function<void(ClipObject* owner, const QString& symbol)> stopSound;
     std::function<double(const QString& symbol)> soundDuration;
     std::function<void(ClipObject* owner, double volume, double pan)> soundTransform;
+    // Where the newest voice of an exported sound is, ms; -1 when silent.
+    std::function<double(const QString& symbol)> soundPosition;
     bool withAudio = false;
 };
 

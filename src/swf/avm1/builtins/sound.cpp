@@ -15,11 +15,39 @@ public:
     void trace(Tracer& t) override { t.mark(owner); }
     Value owner;
     QString symbol;
-    double volume = 100;
-    double pan = 0;
     double durationMs = 0;
     bool attached = false;
 };
+
+// Volume and channel mix belong to the clip a Sound object controls (shared
+// by every Sound made for it); `new Sound()` controls the global one.
+struct Mix {
+    double volume = 100;
+    double ll = 100, lr = 0, rr = 100, rl = 0;
+};
+
+class SoundMixes : public NativeData {
+public:
+    void trace(Tracer& t) override {
+        for (auto& [owner, mix] : mixes) t.mark(owner);
+    }
+    std::vector<std::pair<Object*, Mix>> mixes;
+    Mix& of(Object* owner) {
+        for (auto& [o, m] : mixes) {
+            if (o == owner) return m;
+        }
+        mixes.emplace_back(owner, Mix{});
+        return mixes.back().second;
+    }
+};
+
+// Volumes and mixes are 32-bit integers converted as the processor does:
+// NaN and out-of-range values become the smallest integer.
+double soundInt(double v) {
+    const double t = std::trunc(v);
+    if (!(t >= -2147483648.0 && t <= 2147483647.0)) return -2147483648.0;
+    return t;
+}
 
 SoundData* dataOf(NativeCall& c) {
     Object* o = c.thisObject();
@@ -27,8 +55,21 @@ SoundData* dataOf(NativeCall& c) {
 }
 
 ClipObject* ownerOf(NativeCall& c, SoundData* d) {
-    if (d->owner.isUndefined()) return c.vm.root();
+    if (d->owner.isUndefined()) return nullptr;
     return resolveClip(c.vm, d->owner);
+}
+
+Mix& mixOf(NativeCall& c, SoundData* d) {
+    auto* mixes = c.callee->data().asObject() ? c.callee->data().asObject()->nativeAs<SoundMixes>() : nullptr;
+    static Mix scratch;
+    if (!mixes) return scratch = Mix{};
+    return mixes->of(ownerOf(c, d));
+}
+
+void applyMix(NativeCall& c, SoundData* d, const Mix& m) {
+    if (!c.vm.host().soundTransform) return;
+    const double pan = m.ll != 100 ? 100 - m.ll : m.rr - 100;
+    c.vm.host().soundTransform(ownerOf(c, d), m.volume, pan);
 }
 
 Value soundCtor(NativeCall& c) {
@@ -76,68 +117,78 @@ Value soundStop(NativeCall& c) {
 Value soundSetVolume(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d) return Value();
-    const double v = numberArg(c, 0);
-    if (!std::isfinite(v)) return Value();
-    d->volume = std::trunc(v);
-    if (c.vm.host().soundTransform) c.vm.host().soundTransform(ownerOf(c, d), d->volume, d->pan);
+    Mix& m = mixOf(c, d);
+    m.volume = c.argc() == 0 ? 0 : soundInt(numberArg(c, 0));
+    applyMix(c, d, m);
     return Value();
 }
 
 Value soundGetVolume(NativeCall& c) {
     SoundData* d = dataOf(c);
-    return d ? Value(d->volume) : Value();
+    return d ? Value(mixOf(c, d).volume) : Value();
 }
 
 Value soundSetPan(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d) return Value();
-    const double v = numberArg(c, 0);
-    if (!std::isfinite(v)) return Value();
-    d->pan = std::trunc(v);
-    if (c.vm.host().soundTransform) c.vm.host().soundTransform(ownerOf(c, d), d->volume, d->pan);
+    const double pan = c.argc() == 0 ? 0 : soundInt(numberArg(c, 0));
+    Mix& m = mixOf(c, d);
+    // A pan turns one side down and keeps the channels apart.
+    m.ll = pan > 0 ? 100 - pan : 100;
+    m.rr = pan < 0 ? 100 + pan : 100;
+    m.lr = m.rl = 0;
+    applyMix(c, d, m);
     return Value();
 }
 
 Value soundGetPan(NativeCall& c) {
     SoundData* d = dataOf(c);
-    return d ? Value(d->pan) : Value();
+    if (!d) return Value();
+    const Mix& m = mixOf(c, d);
+    return Value(m.ll != 100 ? 100 - m.ll : m.rr - 100);
 }
 
 Value soundSetTransform(NativeCall& c) {
     SoundData* d = dataOf(c);
     Object* t = objectArg(c, 0);
     if (!d || !t) return Value();
-    // Only the balance survives: ll/rr set how much of each channel stays.
-    const double ll = c.vm.toNumber(t->get(c.vm, QStringLiteral("ll")));
-    const double rr = c.vm.toNumber(t->get(c.vm, QStringLiteral("rr")));
-    if (std::isfinite(ll) && std::isfinite(rr)) d->pan = rr - ll;
+    Mix& m = mixOf(c, d);
+    auto field = [&](const char16_t* n, double& dst) {
+        const QString name = QString::fromUtf16(n);
+        if (!t->has(c.vm, name)) return;
+        dst = soundInt(c.vm.toNumber(t->get(c.vm, name)));
+    };
+    field(u"ll", m.ll);
+    field(u"lr", m.lr);
+    field(u"rr", m.rr);
+    field(u"rl", m.rl);
+    applyMix(c, d, m);
     return Value();
 }
 
 Value soundGetTransform(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d) return Value();
+    const Mix& m = mixOf(c, d);
     Object* o = c.vm.newObject();
-    const double ll = d->pan > 0 ? 100 - d->pan : 100;
-    const double rr = d->pan < 0 ? 100 + d->pan : 100;
-    o->set(c.vm, QStringLiteral("ll"), Value(ll));
-    o->set(c.vm, QStringLiteral("lr"), Value(0));
-    o->set(c.vm, QStringLiteral("rl"), Value(0));
-    o->set(c.vm, QStringLiteral("rr"), Value(rr));
+    o->set(c.vm, QStringLiteral("ll"), Value(m.ll));
+    o->set(c.vm, QStringLiteral("lr"), Value(m.lr));
+    o->set(c.vm, QStringLiteral("rr"), Value(m.rr));
+    o->set(c.vm, QStringLiteral("rl"), Value(m.rl));
     return Value(o);
 }
 
 Value soundDuration(NativeCall& c) {
     SoundData* d = dataOf(c);
-    if (!d) return Value();
-    if (!d->attached) return Value();
+    if (!d || !d->attached) return Value();
     return Value(std::round(d->durationMs));
 }
 
 Value soundPosition(NativeCall& c) {
     SoundData* d = dataOf(c);
-    if (!d) return Value();
-    return Value(0);
+    if (!d || !d->attached) return Value();
+    const double p = c.vm.host().soundPosition ? c.vm.host().soundPosition(d->symbol) : -1;
+    return Value(p < 0 ? 0.0 : std::round(p));
 }
 
 Value soundLoadSound(NativeCall& c) {
@@ -156,18 +207,26 @@ void installSound(Vm& vm) {
     Object* proto = vm.newObject();
     vm.protos().sound = proto;
     FunctionObject* ctor = vm.newClass(soundCtor, proto);
-    vm.defineMethod(proto, QStringLiteral("attachSound"), soundAttachSound, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("start"), soundStart, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("stop"), soundStop, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("setVolume"), soundSetVolume, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("getVolume"), soundGetVolume, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("setPan"), soundSetPan, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("getPan"), soundGetPan, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("setTransform"), soundSetTransform, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("getTransform"), soundGetTransform, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("loadSound"), soundLoadSound, kBuiltin | OnlySwf6Up);
-    vm.defineMethod(proto, QStringLiteral("getBytesLoaded"), soundBytes, kBuiltin | OnlySwf6Up);
-    vm.defineMethod(proto, QStringLiteral("getBytesTotal"), soundBytes, kBuiltin | OnlySwf6Up);
+    Object* mixes = vm.newObject();
+    mixes->setNative(std::make_unique<SoundMixes>());
+    ctor->setData(Value(mixes));
+    auto method = [&](const char16_t* name, NativeFn fn, std::uint16_t flags = kBuiltin) {
+        vm.defineMethod(proto, QString::fromUtf16(name), fn, flags)->setData(Value(mixes));
+    };
+    method(u"attachSound", soundAttachSound);
+    method(u"start", soundStart);
+    method(u"stop", soundStop);
+    method(u"setVolume", soundSetVolume);
+    method(u"getVolume", soundGetVolume);
+    method(u"setPan", soundSetPan);
+    method(u"getPan", soundGetPan);
+    method(u"setTransform", soundSetTransform);
+    method(u"getTransform", soundGetTransform);
+    method(u"getDuration", soundDuration, kBuiltin | OnlySwf6Up);
+    method(u"getPosition", soundPosition, kBuiltin | OnlySwf6Up);
+    method(u"loadSound", soundLoadSound, kBuiltin | OnlySwf6Up);
+    method(u"getBytesLoaded", soundBytes, kBuiltin | OnlySwf6Up);
+    method(u"getBytesTotal", soundBytes, kBuiltin | OnlySwf6Up);
     proto->defineAccessor(vm, QStringLiteral("duration"), vm.newNative(soundDuration), nullptr, kBuiltin | OnlySwf6Up);
     proto->defineAccessor(vm, QStringLiteral("position"), vm.newNative(soundPosition), nullptr, kBuiltin | OnlySwf6Up);
     defineGlobal(vm, QStringLiteral("Sound"), Value(ctor));

@@ -83,6 +83,7 @@ public:
 private:
     struct Link;
     DisplayClip* makeClip(DisplayObject& obj);
+    void installSoundHooks();
     void queueMethod(DisplayObject& target, ClipEvent event);
     void construct(DisplayClip& clip);
     void initializeTextVariable(DisplayClip& clip);
