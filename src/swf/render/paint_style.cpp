@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <array>
 #include <cmath>
 
 #include "swf/timeline/geometry.h"
@@ -35,11 +36,50 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
         Rgba c;
     };
     std::vector<Stop> base;
+    int last = -1;
+    bool bumped = false;
     for (const GradientRecord& r : g.records) {
         Rgba c = cx.isIdentity() ? r.color : apply(cx, r.color);
-        base.push_back({r.ratio / 255.0, c});
+        // Flash keeps ratios strictly increasing: a repeated (or smaller) ratio
+        // moves one step past the previous one, so every stop shows.
+        int ratio = std::min(255, std::max(int(r.ratio), last + 1));
+        bumped |= ratio != r.ratio;
+        last = ratio;
+        base.push_back({ratio / 255.0, c});
     }
     bool linear = g.interpolation == InterpolationMode::Linear;
+    if (bumped) {
+        // Stops one step apart: Flash's 256-entry colour table shows each as a
+        // band of its own, so build that table and step through it.
+        auto mixAt = [&](int i) -> std::array<double, 4> {
+            double t = i / 255.0;
+            if (t <= base.front().pos) return {double(base.front().c.r), double(base.front().c.g), double(base.front().c.b), double(base.front().c.a)};
+            if (t >= base.back().pos) return {double(base.back().c.r), double(base.back().c.g), double(base.back().c.b), double(base.back().c.a)};
+            size_t k = 0;
+            while (k + 1 < base.size() && base[k + 1].pos <= t) ++k;
+            const Stop& a = base[k];
+            const Stop& b = base[std::min(k + 1, base.size() - 1)];
+            double u = b.pos > a.pos ? (t - a.pos) / (b.pos - a.pos) : 0;
+            auto ch = [&](uint8_t x, uint8_t y) {
+                return linear ? fromLinear(toLinear(x) * (1 - u) + toLinear(y) * u) : x + (double(y) - x) * u;
+            };
+            return {ch(a.c.r, b.c.r), ch(a.c.g, b.c.g), ch(a.c.b, b.c.b), a.c.a + (double(b.c.a) - a.c.a) * u};
+        };
+        for (int i = 0; i < 256; ++i) {
+            auto c = mixAt(i);
+            double from = i / 256.0, to = (i + 1) / 256.0;
+            QColor q;
+            q.setRgbF(float(c[0] / 255), float(c[1] / 255), float(c[2] / 255), float(c[3] / 255));
+            stops.append({from, q});
+            stops.append({to, q});
+        }
+        for (int i = 1; i < stops.size(); ++i)
+            if (stops[i].first <= stops[i - 1].first) stops[i].first = std::min(1.0, stops[i - 1].first + 1e-7);
+        return stops;
+    }
+    // Ratio r is entry r of a 256-entry table over the gradient square: its
+    // colour sits at the middle of that entry.
+    for (Stop& st : base) st.pos = (st.pos * 255.0 + 0.5) / 256.0;
     auto push = [&](double pos, double r, double gg, double b, double a) {
         QColor c;
         c.setRgbF(float(std::clamp(r / 255.0, 0.0, 1.0)), float(std::clamp(gg / 255.0, 0.0, 1.0)),
