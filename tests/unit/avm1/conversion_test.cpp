@@ -1,0 +1,135 @@
+// Conversions between values, as the player does them per SWF version.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "swf/avm1/number_conv.h"
+#include "swf/avm1/vm.h"
+
+using namespace swf::avm1;
+
+namespace {
+
+struct ToStringCase {
+    int version;
+    Value value;
+    const char* expected;
+};
+
+TEST(Avm1Conversion, PrimitiveToStringPerVersion) {
+    const ToStringCase cases[] = {
+        {6, Value(), ""},                  // undefined is empty text before SWF 7
+        {7, Value(), "undefined"},
+        {6, Value::null(), "null"},
+        {4, Value(true), "1"},             // SWF 4 prints booleans as numbers
+        {5, Value(true), "true"},
+        {7, Value(false), "false"},
+        {7, Value(std::nan("")), "NaN"},
+        {7, Value(-0.0), "0"},
+        {7, Value(1e15), "1e+15"},
+        {7, Value(123456789012345.0), "123456789012345"},
+        {7, Value(0.1 + 0.2), "0.3"},
+        {7, Value(0.00001), "0.00001"},
+        {7, Value(0.0000054), "5.4e-6"},
+        {7, Value(-1.5707963267948966), "-1.5707963267949"},
+        {7, Value(std::numeric_limits<double>::infinity()), "Infinity"},
+    };
+    for (const ToStringCase& c : cases) {
+        Vm vm(c.version);
+        EXPECT_EQ(vm.primitiveToString(c.value), QString::fromUtf8(c.expected)) << "version " << c.version;
+    }
+}
+
+struct ToNumberCase {
+    int version;
+    Value value;
+    double expected;  // NaN means NaN
+};
+
+TEST(Avm1Conversion, ToNumberPerVersion) {
+    const ToNumberCase cases[] = {
+        {6, Value(), 0},
+        {7, Value(), std::nan("")},
+        {6, Value::null(), 0},
+        {7, Value::null(), std::nan("")},
+        {7, Value(QStringLiteral("")), std::nan("")},
+        {7, Value(QStringLiteral(" 12")), 12},
+        {7, Value(QStringLiteral("12 ")), std::nan("")},
+        {7, Value(QStringLiteral("0x1F")), 31},
+        {5, Value(QStringLiteral("0x1F")), std::nan("")},  // hexadecimal from SWF 6 on
+        {7, Value(QStringLiteral("0xFFFFFFFF")), -1},       // a 32-bit pattern
+        {7, Value(QStringLiteral("010")), 8},               // octal from SWF 6 on
+        {5, Value(QStringLiteral("010")), 10},
+        {7, Value(QStringLiteral(" 010")), 10},             // not after spaces
+        {7, Value(QStringLiteral("-1.5e3")), -1500},
+        {7, Value(QStringLiteral("1e")), std::nan("")},
+        {7, Value(QStringLiteral("Infinity")), std::nan("")},
+        {4, Value(QStringLiteral("150a")), 150},            // SWF 4 reads the leading number
+        {4, Value(QStringLiteral("abc")), 0},
+        {7, Value(true), 1},
+    };
+    for (const ToNumberCase& c : cases) {
+        Vm vm(c.version);
+        const double got = vm.primitiveToNumber(c.value);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(got)) << "version " << c.version << " got " << got;
+        } else {
+            EXPECT_EQ(got, c.expected) << "version " << c.version << " " << vm.primitiveToString(c.value).toStdString();
+        }
+    }
+}
+
+TEST(Avm1Conversion, StringTruthDependsOnVersion) {
+    // SWF 7 makes every non-empty string true; older movies convert to a number.
+    Vm v6(6), v7(7);
+    EXPECT_FALSE(v6.toBoolean(Value(QStringLiteral("abc"))));
+    EXPECT_TRUE(v6.toBoolean(Value(QStringLiteral("2"))));
+    EXPECT_TRUE(v7.toBoolean(Value(QStringLiteral("abc"))));
+    EXPECT_FALSE(v7.toBoolean(Value(QString())));
+}
+
+struct EqualsCase {
+    int version;
+    Value a, b;
+    bool expected;
+};
+
+TEST(Avm1Conversion, AbstractEqualsTable) {
+    const EqualsCase cases[] = {
+        {7, Value(), Value::null(), true},
+        {7, Value(), Value(0), false},
+        {7, Value(std::nan("")), Value(std::nan("")), true},  // NaN equals NaN here
+        {7, Value(QStringLiteral("NaN")), Value(std::nan("")), false},
+        {7, Value(QStringLiteral("1")), Value(1), true},
+        {7, Value(true), Value(QStringLiteral("1")), true},
+        {7, Value(false), Value(QStringLiteral("false")), false},
+        {6, Value(QStringLiteral("abc")), Value(QStringLiteral("abc")), true},
+    };
+    for (const EqualsCase& c : cases) {
+        Vm vm(c.version);
+        EXPECT_EQ(vm.abstractEquals(c.a, c.b), c.expected)
+            << vm.primitiveToString(c.a).toStdString() << " == " << vm.primitiveToString(c.b).toStdString();
+    }
+}
+
+TEST(Avm1Conversion, IntegerWrapping) {
+    EXPECT_EQ(toInt32(4294967297.0), 1);
+    EXPECT_EQ(toInt32(2147483648.0), -2147483647 - 1);
+    EXPECT_EQ(toInt32(-1.9), -1);
+    EXPECT_EQ(toInt32(std::nan("")), 0);
+    EXPECT_EQ(toInt32(std::numeric_limits<double>::infinity()), 0);
+}
+
+TEST(Avm1Conversion, ParseIntAndParseFloat) {
+    EXPECT_EQ(parseIntString(QStringLiteral("0x1F"), 0, false), 31);
+    EXPECT_EQ(parseIntString(QStringLiteral("077"), 0, false), 63);
+    EXPECT_EQ(parseIntString(QStringLiteral("  077"), 0, false), 77);
+    EXPECT_EQ(parseIntString(QStringLiteral("12px"), 0, false), 12);
+    EXPECT_TRUE(std::isnan(parseIntString(QStringLiteral("100"), 1, true)));
+    EXPECT_EQ(parseFloatString(QStringLiteral("1.5e2xyz")), 150);
+    EXPECT_EQ(parseFloatString(QStringLiteral("1.2345.678")), 1.2345678);  // extra dots skipped
+    EXPECT_TRUE(std::isnan(parseFloatString(QStringLiteral("Infinity"))));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// A script cannot hang the player: endless loops run into the frame's time
+// budget, endless recursion into the call depth limit; the movie goes on.
+
+#include <gtest/gtest.h>
+
+#include "script_fixture.h"
+
+using namespace swf::avm1;
+using namespace swf::avm1::testing;
+
+namespace {
+
+ScriptLimits shortBudget() {
+    ScriptLimits l;
+    l.frameBudget = std::chrono::milliseconds(50);
+    l.actionsPerClockCheck = 64;
+    return l;
+}
+
+TEST(Avm1Limits, EndlessLoopIsAbortedAndTheNextScriptRuns) {
+    ScriptFixture f(7, shortBudget());
+    ActionBuilder loop;
+    loop.pushString(QStringLiteral("start")).trace().jump(-5);  // jumps to itself for ever
+    const auto t0 = std::chrono::steady_clock::now();
+    const QString log = f.run(loop);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_TRUE(log.startsWith(QStringLiteral("start\nWarning: A script in this movie ran longer")));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    // The next frame's script runs normally.
+    ActionBuilder next;
+    next.pushString(QStringLiteral("next frame")).trace();
+    EXPECT_EQ(f.run(next), QStringLiteral("next frame\n"));
+}
+
+TEST(Avm1Limits, EndlessRecursionStopsAt256Levels) {
+    ScriptFixture f(7);
+    ActionBuilder body;
+    body.call(QStringLiteral("f"));
+    ActionBuilder code;
+    code.defineFunction(QStringLiteral("f"), {}, body).call(QStringLiteral("f"));
+    code.pushString(QStringLiteral("not reached")).trace();
+    EXPECT_EQ(f.run(code), QStringLiteral("Warning: 256 levels of recursion were exceeded in one action list.\n"));
+    EXPECT_EQ(f.vm.callDepth(), 0);
+    ActionBuilder next;
+    next.pushString(QStringLiteral("still playing")).trace();
+    EXPECT_EQ(f.run(next), QStringLiteral("still playing\n"));
+}
+
+TEST(Avm1Limits, GarbageCyclesAreCollectedBetweenFrames) {
+    ScriptFixture f(7);
+    f.vm.collectGarbage();
+    const std::size_t before = f.vm.heap().size();
+    {
+        Object* a = f.vm.newObject();
+        Object* b = f.vm.newObject();
+        a->define(f.vm, QStringLiteral("other"), Value(b));
+        b->define(f.vm, QStringLiteral("other"), Value(a));
+    }
+    EXPECT_EQ(f.vm.heap().size(), before + 2);
+    f.vm.collectGarbage();
+    EXPECT_EQ(f.vm.heap().size(), before);
+}
+
+}  // namespace
