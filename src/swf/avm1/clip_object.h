@@ -179,6 +179,10 @@ public:
     virtual void loadMovie(Vm&, const QString&, const QString&) {}
     virtual void unloadMovie() {}
     virtual void setMask(ClipObject*) {}
+    // Text fields: the format of the whole field (TextFormat field names), and
+    // applying the set fields of a TextFormat.
+    virtual std::vector<std::pair<QString, Value>> fieldFormat() const { return {}; }
+    virtual void applyFieldFormat(Vm&, Object*) {}
     // Linkage name of the symbol this clip was made from (registerClass).
     virtual QString exportName() const { return {}; }
 

@@ -262,6 +262,11 @@ Result<Movie> parseMovie(std::span<const uint8_t> file, const Limits& limits) {
         e.detail = "header cut short";
         return e;
     }
+    // Flash reads a movie only up to the length its header declares: bytes past
+    // it (appended junk, or tags a writer forgot to count) are not part of it.
+    size_t usable = bytes.size();
+    if (m.header.declaredLength >= r.pos() && m.header.declaredLength < bytes.size())
+        usable = m.header.declaredLength;
     // The declared length past what the file holds means a cut download or a
     // lying header; parse what is there.
     if (m.header.declaredLength > bytes.size() && m.header.signature == 'F') {
@@ -269,7 +274,7 @@ Result<Movie> parseMovie(std::span<const uint8_t> file, const Limits& limits) {
                             "header claims " + std::to_string(m.header.declaredLength) + " bytes"});
     }
     detail::TagContext ctx{m.header.version, &limits, 0};
-    ByteReader rest = r.sub(r.remaining());
+    ByteReader rest = r.sub(usable - r.pos());
     m.truncated = !detail::readTagList(rest, ctx, m.tags, m.errors);
     return m;
 }

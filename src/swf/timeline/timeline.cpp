@@ -62,12 +62,13 @@ Timeline Timeline::fromTags(const std::vector<Tag>& tags, uint16_t declaredFrame
             pending = true;
         }
     }
-    // Tags after the last ShowFrame still belong to a frame that the header counts.
-    if (pending || !current.labels.empty() || tl.frames.size() < declaredFrames) {
-        if (tl.frames.size() < maxFrames) tl.frames.push_back(std::move(current));
-    }
-    while (tl.frames.size() < declaredFrames && tl.frames.size() < maxFrames) tl.frames.emplace_back();
-    if (tl.frames.empty()) tl.frames.emplace_back();
+    // Playback uses the frames that are really there, whatever the header or
+    // DefineSprite says: Flash cannot go to a frame that never loaded, so a clip
+    // declaring more frames than it has stops at its last one (or loops over the
+    // ones it has). Tags after the last ShowFrame never show, except in a
+    // timeline without any ShowFrame, whose end counts as one.
+    if (tl.frames.empty()) tl.frames.push_back(std::move(current));
+    (void)pending;
     return tl;
 }
 

@@ -19,14 +19,14 @@ struct TimelineFrame {
 struct Timeline {
     std::vector<TimelineFrame> frames;  // frames[0] is frame 1
     const SoundStreamHead* streamHead = nullptr;
-    uint16_t declaredFrameCount = 0;
+    uint16_t declaredFrameCount = 0;  // the header's or DefineSprite's count
 
+    // Frames that exist (ShowFrame tags), the count playback loops over.
     int frameCount() const { return int(frames.size()); }
     // 1-based frame of a label; labels compare case-insensitively, as AVM1 does.
     std::optional<int> frameOfLabel(const std::string& label) const;
 
-    // Splits a tag list at ShowFrame. `declaredFrames` pads a list whose last
-    // frame lacks a ShowFrame: players still count the declared frames.
+    // Splits a tag list at ShowFrame; `declaredFrames` is only recorded.
     static Timeline fromTags(const std::vector<Tag>& tags, uint16_t declaredFrames,
                              uint32_t maxFrames);
 };

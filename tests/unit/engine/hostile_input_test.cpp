@@ -56,6 +56,8 @@ std::vector<HostileCase> hostileCases() {
                      bytes.push_back(uint8_t(12 >> 2));
                      for (uint32_t len = 1000, i = 0; i < 4; ++i) bytes.push_back(uint8_t(len >> (8 * i)));
                      bytes.insert(bytes.end(), {0x07, 0x06, 0x00});
+                     // The header counts the appended bytes (Flash reads no further than it says).
+                     for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(bytes.size() >> (8 * i));
                      auto r = parseMovie(bytes);
                      ASSERT_TRUE(r.ok());
                      ASSERT_FALSE(r->errors.empty());
@@ -65,6 +67,20 @@ std::vector<HostileCase> hostileCases() {
                      // The bytes that are there are still used.
                      ASSERT_EQ(r->tags.size(), 2u);
                      EXPECT_EQ(std::get<DoAction>(r->tags[1].body).actions.size(), 3u);
+                 }});
+    v.push_back({"BytesPastTheDeclaredLength", [] {
+                     // A header that declares fewer bytes than the file has: the rest
+                     // is not part of the movie.
+                     auto bytes = test::movieBytes({swfw::showFrame()});
+                     bytes.resize(bytes.size() - 2);  // drop End
+                     uint32_t declared = uint32_t(bytes.size());
+                     auto extra = test::movieBytes({swfw::setBackgroundColor(swfw::Rgba::rgb(0xff0000)), swfw::showFrame()});
+                     bytes.insert(bytes.end(), extra.begin() + 21, extra.end());
+                     for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(declared >> (8 * i));
+                     auto r = parseMovie(bytes);
+                     ASSERT_TRUE(r.ok());
+                     ASSERT_EQ(r->tags.size(), 1u);
+                     EXPECT_TRUE(std::holds_alternative<ShowFrame>(r->tags[0].body));
                  }});
     v.push_back({"HeaderClaimingFourGiB", [] {
                      // A compressed movie whose header claims 4 GiB: only what the

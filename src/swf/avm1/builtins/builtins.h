@@ -88,3 +88,9 @@ bool readColorTransform(const Value& v, ColorXform& out);
 // new flash.geom.Transform(clip)
 Value makeTransform(Vm& vm, ClipObject* clip);
 }  // namespace swf::avm1::builtins
+
+namespace swf::avm1::builtins {
+// A TextFormat with the given fields set (others null), and one field's value.
+Object* makeTextFormat(Vm& vm, const std::vector<std::pair<QString, Value>>& values);
+Value textFormatValue(Vm& vm, Object* format, const QString& name);
+}  // namespace swf::avm1::builtins

@@ -505,7 +505,19 @@ ClipObject* DisplayClip::createEmptyMovieClip(Vm&, const QString& name, int dept
     return child ? engine_.clipFor(child) : nullptr;
 }
 
-ClipObject* DisplayClip::createTextField(Vm&, const QString&, int, const QRectF&) { return nullptr; }
+ClipObject* DisplayClip::createTextField(Vm&, const QString& name, int depth, const QRectF& rect) {
+    MovieClip* mc = movieClip();
+    Stage* stage = engine_.stage();
+    if (!mc || mc->removed() || !stage) return nullptr;
+    auto twips = [](double px) { return static_cast<int32_t>(toTwips(std::isfinite(px) ? px : 0)); };
+    EditTextObject* field = stage->createTextField(*mc, name.toStdString(), depth + kScriptDepthOffset,
+                                                   twips(rect.x()), twips(rect.y()), twips(rect.width()),
+                                                   twips(rect.height()));
+    if (!field) return nullptr;
+    // Script-made fields are dynamic: the reader may not edit them.
+    field->props().readOnly = true;
+    return engine_.clipFor(field);
+}
 
 bool DisplayClip::swapDepths(int depth) {
     DisplayObject* o = live();
@@ -734,9 +746,8 @@ QPointF DisplayClip::mousePosition() {
 // ------------------------------------------------------------ text fields
 
 QString DisplayClip::variableName() const {
-    DisplayObject* o = display();
-    if (!o || o->kind() != DisplayKind::EditText || !o->character() || !o->character()->editText) return {};
-    return fromStd(o->character()->editText->variableName);
+    EditTextObject* t = editText();
+    return t ? fromStd(t->props().variableName) : QString();
 }
 
 QString DisplayClip::fieldText() const {
@@ -750,12 +761,109 @@ void DisplayClip::setFieldText(const QString& text, bool html) {
     if (EditTextObject* t = editText()) t->setText(text.toStdString(), html);
 }
 
+namespace {
+
+QString alignName(TextAlign a) {
+    switch (a) {
+    case TextAlign::Right: return QStringLiteral("right");
+    case TextAlign::Center: return QStringLiteral("center");
+    case TextAlign::Justify: return QStringLiteral("justify");
+    default: return QStringLiteral("left");
+    }
+}
+
+double rgbOf(const Rgba& c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
+
+}  // namespace
+
+std::vector<std::pair<QString, Value>> DisplayClip::fieldFormat() const {
+    std::vector<std::pair<QString, Value>> f;
+    EditTextObject* t = editText();
+    Stage* stage = engine_.stage();
+    if (!t || !stage) return f;
+    const DefineEditText& d = t->props();
+    QString font = d.fontClass ? fromStd(*d.fontClass) : QStringLiteral("Times New Roman");
+    bool bold = false, italic = false;
+    if (d.fontId) {
+        if (const Character* c = stage->movie().character(*d.fontId); c && c->font) {
+            font = fromStd(c->font->fontName());
+            bold = c->font->bold();
+            italic = c->font->italic();
+        }
+    }
+    const Rgba color = t->textColor ? *t->textColor : (d.textColor ? *d.textColor : Rgba{});
+    f.emplace_back(QStringLiteral("font"), Value(font));
+    f.emplace_back(QStringLiteral("size"), Value(d.fontHeight / 20.0));
+    f.emplace_back(QStringLiteral("color"), Value(rgbOf(color)));
+    f.emplace_back(QStringLiteral("bold"), Value(bold));
+    f.emplace_back(QStringLiteral("italic"), Value(italic));
+    f.emplace_back(QStringLiteral("underline"), Value(false));
+    f.emplace_back(QStringLiteral("url"), Value(QString()));
+    f.emplace_back(QStringLiteral("target"), Value(QString()));
+    f.emplace_back(QStringLiteral("align"), Value(alignName(d.align)));
+    f.emplace_back(QStringLiteral("leftMargin"), Value(std::round(d.leftMargin / 20.0)));
+    f.emplace_back(QStringLiteral("rightMargin"), Value(std::round(d.rightMargin / 20.0)));
+    f.emplace_back(QStringLiteral("indent"), Value(std::round(d.indent / 20.0)));
+    f.emplace_back(QStringLiteral("leading"), Value(std::round(d.leading / 20.0)));
+    f.emplace_back(QStringLiteral("blockIndent"), Value(0));
+    f.emplace_back(QStringLiteral("bullet"), Value(false));
+    f.emplace_back(QStringLiteral("kerning"), Value(false));
+    f.emplace_back(QStringLiteral("letterSpacing"), Value(0));
+    f.emplace_back(QStringLiteral("tabStops"), Value(engine_.vm()->newArray()));
+    f.emplace_back(QStringLiteral("display"), Value(QStringLiteral("block")));
+    return f;
+}
+
+void DisplayClip::applyFieldFormat(Vm& vm, Object* format) {
+    EditTextObject* t = editText();
+    if (!t || !format) return;
+    DefineEditText& d = t->props();
+    auto num = [&](const char16_t* n, double& out) {
+        const Value v = builtins::textFormatValue(vm, format, QString::fromUtf16(n));
+        if (!v.isNumber()) return false;
+        out = v.asNumber();
+        return true;
+    };
+    double n = 0;
+    if (num(u"size", n)) d.fontHeight = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
+    if (num(u"color", n)) {
+        const auto rgb = static_cast<std::uint32_t>(n);
+        t->textColor = Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+    }
+    if (num(u"leftMargin", n)) d.leftMargin = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
+    if (num(u"rightMargin", n)) d.rightMargin = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
+    if (num(u"indent", n)) d.indent = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
+    if (num(u"leading", n)) d.leading = static_cast<int16_t>(std::clamp(n, -1638.0, 1638.0) * 20);
+    const Value align = builtins::textFormatValue(vm, format, QStringLiteral("align"));
+    if (align.isString()) {
+        const QString a = align.asString();
+        d.align = a == QStringLiteral("right")    ? TextAlign::Right
+                  : a == QStringLiteral("center")  ? TextAlign::Center
+                  : a == QStringLiteral("justify") ? TextAlign::Justify
+                                                   : TextAlign::Left;
+    }
+    const Value font = builtins::textFormatValue(vm, format, QStringLiteral("font"));
+    if (font.isString()) d.fontClass = font.asString().toStdString();
+    t->propsChanged();
+}
+
 bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     EditTextObject* t = editText();
     if (!t) return false;
-    const DefineEditText* def = t->character() ? t->character()->editText : nullptr;
+    const DefineEditText& d = t->props();
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
     if (is(u"text")) {
+        // A field bound to a variable shows, and reports, the variable.
+        const QString var = variableName();
+        if (!var.isEmpty()) {
+            if (ClipObject* parent = parentClip()) {
+                Value v;
+                if (parent->lookup(vm, var, v) && !v.isUndefined()) {
+                    out = Value(vm.toString(v));
+                    return true;
+                }
+            }
+        }
         out = Value(fieldText());
     } else if (is(u"htmlText")) {
         out = Value(fromStd(t->text()));
@@ -764,27 +872,39 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     } else if (is(u"length")) {
         out = Value(static_cast<int>(fieldText().size()));
     } else if (is(u"textColor")) {
-        Rgba c = t->textColor ? *t->textColor : (def && def->textColor ? *def->textColor : Rgba{});
-        out = Value(static_cast<double>((c.r << 16) | (c.g << 8) | c.b));
+        const Rgba c = t->textColor ? *t->textColor : (d.textColor ? *d.textColor : Rgba{});
+        out = Value(rgbOf(c));
     } else if (is(u"autoSize")) {
-        out = Value(autoSize_);
+        out = Value(text_.autoSize);
     } else if (is(u"variable")) {
         const QString v = variableName();
         out = v.isEmpty() ? Value::null() : Value(v);
     } else if (is(u"multiline")) {
-        out = Value(def && def->multiline);
+        out = Value(d.multiline);
     } else if (is(u"wordWrap")) {
-        out = Value(def && def->wordWrap);
+        out = Value(d.wordWrap);
     } else if (is(u"password")) {
-        out = Value(def && def->password);
+        out = Value(d.password);
     } else if (is(u"type")) {
-        out = Value(def && !def->readOnly ? QStringLiteral("input") : QStringLiteral("dynamic"));
+        out = Value(d.readOnly ? QStringLiteral("dynamic") : QStringLiteral("input"));
     } else if (is(u"selectable")) {
-        out = Value(!(def && def->noSelect));
+        out = Value(!d.noSelect);
     } else if (is(u"border")) {
-        out = Value(def && def->border);
+        out = Value(d.border);
+    } else if (is(u"background")) {
+        out = Value(text_.background.value_or(d.border));
+    } else if (is(u"backgroundColor")) {
+        out = Value(text_.backgroundColor);
+    } else if (is(u"borderColor")) {
+        out = Value(text_.borderColor);
     } else if (is(u"maxChars")) {
-        out = def && def->maxLength ? Value(*def->maxLength) : Value::null();
+        out = d.maxLength && *d.maxLength > 0 ? Value(*d.maxLength) : Value::null();
+    } else if (is(u"embedFonts")) {
+        out = Value(d.useOutlines);
+    } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
+        out = Value(text_.condenseWhite);
+    } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
+        out = Value(text_.antiAliasType);
     } else if (is(u"scroll")) {
         out = Value(t->scrollV);
     } else if (is(u"hscroll")) {
@@ -802,30 +922,80 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
 bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     EditTextObject* t = editText();
     if (!t) return false;
+    DefineEditText& d = t->props();
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
     if (is(u"text")) {
-        t->setText(vm.toString(v).toStdString(), false);
-        if (!variableName().isEmpty()) {
-            if (ClipObject* parent = parentClip()) parent->set(vm, variableName(), Value(vm.toString(v)));
+        const QString s = vm.toString(v);
+        t->setText(s.toStdString(), false);
+        const QString var = variableName();
+        if (!var.isEmpty()) {
+            if (ClipObject* parent = parentClip()) parent->set(vm, var, Value(s));
         }
     } else if (is(u"htmlText")) {
         t->setText(vm.toString(v).toStdString(), t->html());
     } else if (is(u"html")) {
-        const bool h = vm.toBoolean(v);
-        t->setText(t->text(), h);
+        t->setText(t->text(), vm.toBoolean(v));
     } else if (is(u"textColor")) {
-        const std::uint32_t rgb = static_cast<std::uint32_t>(vm.toInt32(v));
+        const auto rgb = static_cast<std::uint32_t>(vm.toInt32(v));
         t->textColor = Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
         t->markChanged();
     } else if (is(u"autoSize")) {
-        if (v.isBool()) autoSize_ = v.asBool() ? QStringLiteral("left") : QStringLiteral("none");
-        else {
+        if (v.isBool()) {
+            text_.autoSize = v.asBool() ? QStringLiteral("left") : QStringLiteral("none");
+        } else {
             const QString s = vm.toString(v).toLower();
-            if (s == QStringLiteral("left") || s == QStringLiteral("right") || s == QStringLiteral("center"))
-                autoSize_ = s;
-            else
-                autoSize_ = QStringLiteral("none");
+            text_.autoSize = (s == QStringLiteral("left") || s == QStringLiteral("right") ||
+                              s == QStringLiteral("center"))
+                                 ? s
+                                 : QStringLiteral("none");
         }
+    } else if (is(u"variable")) {
+        // Rebinding: a variable that does not exist yet gets the field's text.
+        d.variableName = v.isNullish() ? std::string() : vm.toString(v).toStdString();
+        if (!d.variableName.empty()) {
+            if (ClipObject* parent = parentClip()) {
+                Value cur;
+                if (!parent->lookup(vm, variableName(), cur) || cur.isUndefined())
+                    parent->set(vm, variableName(), Value(fieldText()));
+            }
+        }
+        t->propsChanged();
+    } else if (is(u"multiline")) {
+        d.multiline = vm.toBoolean(v);
+        t->propsChanged();
+    } else if (is(u"wordWrap")) {
+        d.wordWrap = vm.toBoolean(v);
+        t->propsChanged();
+    } else if (is(u"password")) {
+        d.password = vm.toBoolean(v);
+        t->propsChanged();
+    } else if (is(u"type")) {
+        const QString s = vm.toString(v).toLower();
+        if (s == QStringLiteral("input")) d.readOnly = false;
+        else if (s == QStringLiteral("dynamic")) d.readOnly = true;
+        t->propsChanged();
+    } else if (is(u"selectable")) {
+        d.noSelect = !vm.toBoolean(v);
+    } else if (is(u"border")) {
+        d.border = vm.toBoolean(v);
+        t->propsChanged();
+    } else if (is(u"background")) {
+        text_.background = vm.toBoolean(v);
+    } else if (is(u"backgroundColor") || is(u"borderColor")) {
+        // 24-bit colours: other bits are dropped.
+        const double c = static_cast<double>(static_cast<std::uint32_t>(vm.toInt32(v)) & 0xFFFFFF);
+        (is(u"backgroundColor") ? text_.backgroundColor : text_.borderColor) = c;
+    } else if (is(u"maxChars")) {
+        const double n = vm.toNumber(v);
+        d.maxLength = std::isfinite(n) && n > 0 ? std::optional<uint16_t>(static_cast<uint16_t>(n)) : std::nullopt;
+    } else if (is(u"embedFonts")) {
+        d.useOutlines = vm.toBoolean(v);
+        t->propsChanged();
+    } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
+        text_.condenseWhite = vm.toBoolean(v);
+    } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
+        const QString s = vm.toString(v).toLower();
+        if (s == QStringLiteral("normal") || s == QStringLiteral("advanced")) text_.antiAliasType = s;
     } else if (is(u"scroll")) {
         t->scrollV = std::max(1, vm.toInt32(v));
         t->markChanged();

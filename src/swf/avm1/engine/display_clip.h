@@ -101,6 +101,8 @@ public:
     QString variableName() const;
     QString fieldText() const;
     void setFieldText(const QString& text, bool html);
+    std::vector<std::pair<QString, Value>> fieldFormat() const override;
+    void applyFieldFormat(Vm& vm, Object* format) override;
 
     void trace(Tracer& tracer) override;
 
@@ -126,7 +128,14 @@ private:
     mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;
     mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;
     // Text field state that the display object does not keep.
-    QString autoSize_ = QStringLiteral("none");
+    struct TextState {
+        QString autoSize = QStringLiteral("none");
+        std::optional<bool> background;
+        double backgroundColor = 0xFFFFFF;
+        double borderColor = 0;
+        bool condenseWhite = false;
+        QString antiAliasType = QStringLiteral("normal");
+    } text_;
 };
 
 }  // namespace swf::avm1

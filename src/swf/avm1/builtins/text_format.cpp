@@ -1,0 +1,168 @@
+// TextFormat: a bag of optional text attributes. Assignments convert at once
+// (sizes and margins to integers, colours to 32-bit unsigned, flags to
+// booleans); anything left unset reads as null.
+
+#include <cmath>
+
+#include "../array_object.h"
+#include "../number_conv.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+enum class Kind { Text, Integer, Color, Flag, Align, Display, TabStops };
+
+struct Field {
+    const char16_t* name;
+    Kind kind;
+};
+
+// The constructor's argument order, then the rest.
+const Field kFields[] = {
+    {u"font", Kind::Text},         {u"size", Kind::Integer},       {u"color", Kind::Color},
+    {u"bold", Kind::Flag},         {u"italic", Kind::Flag},        {u"underline", Kind::Flag},
+    {u"url", Kind::Text},          {u"target", Kind::Text},        {u"align", Kind::Align},
+    {u"leftMargin", Kind::Integer}, {u"rightMargin", Kind::Integer}, {u"indent", Kind::Integer},
+    {u"leading", Kind::Integer},   {u"blockIndent", Kind::Integer}, {u"bullet", Kind::Flag},
+    {u"kerning", Kind::Flag},      {u"letterSpacing", Kind::Integer}, {u"tabStops", Kind::TabStops},
+    {u"display", Kind::Display},
+};
+constexpr std::size_t kFieldCount = std::size(kFields);
+constexpr std::size_t kConstructorArgs = 13;
+
+class FormatData : public NativeData {
+public:
+    void trace(Tracer& t) override {
+        for (const Value& v : values) t.mark(v);
+    }
+    Value values[kFieldCount] = {Value::null(), Value::null(), Value::null(), Value::null(), Value::null(),
+                                 Value::null(), Value::null(), Value::null(), Value::null(), Value::null(),
+                                 Value::null(), Value::null(), Value::null(), Value::null(), Value::null(),
+                                 Value::null(), Value::null(), Value::null(), Value::null()};
+};
+
+Value convert(Vm& vm, Kind kind, const Value& v, const Value& old) {
+    if (v.isNullish()) return Value::null();
+    switch (kind) {
+    case Kind::Text: return Value(vm.toString(v));
+    case Kind::Integer: {
+        const double n = vm.toNumber(v);
+        return Value(std::isnan(n) ? 0.0 : static_cast<double>(toInt32(n)));
+    }
+    case Kind::Color: return Value(static_cast<double>(toUint32(vm.toNumber(v))));
+    case Kind::Flag: return Value(vm.toBoolean(v));
+    case Kind::Align: {
+        const QString s = vm.toString(v).toLower();
+        if (s == QStringLiteral("left") || s == QStringLiteral("right") || s == QStringLiteral("center") ||
+            s == QStringLiteral("justify"))
+            return Value(s);
+        return old;
+    }
+    case Kind::Display: {
+        const QString s = vm.toString(v).toLower();
+        if (s == QStringLiteral("none") || s == QStringLiteral("inline")) return Value(s);
+        return Value(QStringLiteral("block"));
+    }
+    case Kind::TabStops: {
+        Object* a = v.asObject();
+        if (!a || !a->asArray()) return old;
+        ArrayObject* out = vm.newArray();
+        const int n = std::max(0, a->asArray()->length());
+        for (int i = 0; i < n; ++i) out->push(vm, Value(static_cast<double>(toInt32(vm.toNumber(a->get(vm, QString::number(i)))))));
+        return Value(out);
+    }
+    }
+    return Value::null();
+}
+
+FormatData* dataOf(NativeCall& c) {
+    Object* o = c.thisObject();
+    return o ? o->nativeAs<FormatData>() : nullptr;
+}
+
+std::size_t fieldIndex(NativeCall& c) { return static_cast<std::size_t>(c.callee->data().asNumber()); }
+
+Value formatGet(NativeCall& c) {
+    FormatData* d = dataOf(c);
+    return d ? d->values[fieldIndex(c)] : Value();
+}
+
+Value formatSet(NativeCall& c) {
+    FormatData* d = dataOf(c);
+    if (!d) return Value();
+    const std::size_t i = fieldIndex(c);
+    d->values[i] = convert(c.vm, kFields[i].kind, c.arg(0), d->values[i]);
+    return Value();
+}
+
+Value formatCtor(NativeCall& c) {
+    Object* o = c.thisObject();
+    if (!o) return Value();
+    auto d = std::make_unique<FormatData>();
+    for (std::size_t i = 0; i < kConstructorArgs && i < c.argc(); ++i)
+        d->values[i] = convert(c.vm, kFields[i].kind, c.args[i], d->values[i]);
+    o->setNative(std::move(d));
+    return c.thisv;
+}
+
+Value formatGetTextExtent(NativeCall& c) {
+    // Without the renderer's layout: an estimate from the size (12 by default).
+    FormatData* d = dataOf(c);
+    const QString text = stringArg(c, 0);
+    double size = 12;
+    if (d && d->values[1].isNumber()) size = d->values[1].asNumber();
+    Object* r = c.vm.newObject();
+    const double w = std::round(text.size() * size * 0.5);
+    const double h = std::round(size * 1.15);
+    r->set(c.vm, QStringLiteral("width"), Value(w));
+    r->set(c.vm, QStringLiteral("height"), Value(h));
+    r->set(c.vm, QStringLiteral("textFieldWidth"), Value(w + 4));
+    r->set(c.vm, QStringLiteral("textFieldHeight"), Value(h + 4));
+    r->set(c.vm, QStringLiteral("ascent"), Value(std::round(size * 0.9)));
+    r->set(c.vm, QStringLiteral("descent"), Value(std::round(size * 0.25)));
+    return Value(r);
+}
+
+}  // namespace
+
+Object* makeTextFormat(Vm& vm, const std::vector<std::pair<QString, Value>>& values) {
+    const Value ctor = vm.global()->get(vm, QStringLiteral("TextFormat"));
+    Object* f = vm.construct(ctor, {}).asObject();
+    auto* d = f ? f->nativeAs<FormatData>() : nullptr;
+    if (!d) return f;
+    for (const auto& [name, v] : values) {
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            if (name == QString::fromUtf16(kFields[i].name)) d->values[i] = v;
+        }
+    }
+    return f;
+}
+
+Value textFormatValue(Vm& vm, Object* format, const QString& name) {
+    auto* d = format ? format->nativeAs<FormatData>() : nullptr;
+    if (!d) return Value();
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (name == QString::fromUtf16(kFields[i].name)) return d->values[i];
+    }
+    (void)vm;
+    return Value();
+}
+
+void installTextFormat(Vm& vm) {
+    Object* proto = vm.newObject();
+    vm.protos().textFormat = proto;
+    FunctionObject* ctor = vm.newClass(formatCtor, proto);
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        FunctionObject* g = vm.newNative(formatGet);
+        g->setData(Value(static_cast<double>(i)));
+        FunctionObject* s = vm.newNative(formatSet);
+        s->setData(Value(static_cast<double>(i)));
+        proto->defineAccessor(vm, QString::fromUtf16(kFields[i].name), g, s, DontDelete);
+    }
+    vm.defineMethod(proto, QStringLiteral("getTextExtent"), formatGetTextExtent, kBuiltin);
+    defineGlobal(vm, QStringLiteral("TextFormat"), Value(ctor), 6);
+}
+
+}  // namespace swf::avm1::builtins
