@@ -177,7 +177,7 @@ DefineSprite readDefineSprite(ByteReader& r, const TagContext& ctx, std::vector<
     TagContext inner = ctx;
     inner.nesting = ctx.nesting + 1;
     ByteReader rest = r.sub(r.remaining());
-    readTagList(rest, inner, s.tags, errors);
+    s.hasEnd = readTagList(rest, inner, s.tags, errors);
     return s;
 }
 

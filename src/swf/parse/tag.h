@@ -31,6 +31,7 @@ struct DefineSprite {
     uint16_t id = 0;
     uint16_t frameCount = 0;
     std::vector<Tag> tags;
+    bool hasEnd = true;  // the inner tag list was closed by an End tag
     bool operator==(const DefineSprite&) const;
 };
 
@@ -52,7 +53,7 @@ struct Tag {
 };
 
 inline bool DefineSprite::operator==(const DefineSprite& o) const {
-    return id == o.id && frameCount == o.frameCount && tags == o.tags;
+    return id == o.id && frameCount == o.frameCount && tags == o.tags && hasEnd == o.hasEnd;
 }
 
 }  // namespace swf

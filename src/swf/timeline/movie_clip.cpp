@@ -74,8 +74,9 @@ void MovieClip::advance() {
         executeFrame(currentFrame_ + 1, {});
         return;
     }
-    if (total <= 1) {
-        // A one-frame timeline does not re-run its frame.
+    if (total <= 1 || !timeline_->loops) {
+        // A one-frame timeline does not re-run its frame; an incomplete one
+        // waits on its last frame.
         return;
     }
     // Looping is a jump back to frame 1 that keeps the objects frame 1 shares

@@ -28,7 +28,8 @@ MovieDefinition::MovieDefinition(std::shared_ptr<const Movie> movie, const Limit
     : movie_(std::move(movie)) {
     as3_ = movie_->actionScript3();
     registerTags(movie_->tags, limits);
-    main_ = Timeline::fromTags(movie_->tags, movie_->header.frameCount, limits.maxFramesPerTimeline);
+    main_ = Timeline::fromTags(movie_->tags, movie_->header.frameCount, limits.maxFramesPerTimeline,
+                               !movie_->truncated);
 }
 
 double MovieDefinition::frameRate() const {
@@ -80,7 +81,7 @@ void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& l
                 } else if constexpr (std::is_same_v<T, DefineSprite>) {
                     if (dict_.count(body.id)) return;
                     sprites_.push_back({body.id, Timeline::fromTags(body.tags, body.frameCount,
-                                                                    limits.maxFramesPerTimeline)});
+                                                                    limits.maxFramesPerTimeline, body.hasEnd)});
                     c.kind = CharacterKind::Sprite;
                     c.id = body.id;
                     c.sprite = &sprites_.back();

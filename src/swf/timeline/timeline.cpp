@@ -36,7 +36,7 @@ std::optional<int> Timeline::frameOfLabel(const std::string& label) const {
 }
 
 Timeline Timeline::fromTags(const std::vector<Tag>& tags, uint16_t declaredFrames,
-                            uint32_t maxFrames) {
+                            uint32_t maxFrames, bool hasEnd) {
     Timeline tl;
     tl.declaredFrameCount = declaredFrames;
     TimelineFrame current;
@@ -63,12 +63,14 @@ Timeline Timeline::fromTags(const std::vector<Tag>& tags, uint16_t declaredFrame
         }
     }
     // Playback uses the frames that are really there, whatever the header or
-    // DefineSprite says: Flash cannot go to a frame that never loaded, so a clip
-    // declaring more frames than it has stops at its last one (or loops over the
-    // ones it has). Tags after the last ShowFrame never show, except in a
-    // timeline without any ShowFrame, whose end counts as one.
-    if (tl.frames.empty()) tl.frames.push_back(std::move(current));
-    (void)pending;
+    // DefineSprite says: Flash cannot go to a frame that never loaded. Tags after
+    // the last ShowFrame make one more frame, which plays but is never complete.
+    bool partial = false;
+    if (pending || tl.frames.empty()) {
+        if (tl.frames.size() < maxFrames) tl.frames.push_back(std::move(current));
+        partial = pending;
+    }
+    tl.loops = hasEnd && !partial;
     return tl;
 }
 

@@ -20,6 +20,10 @@ struct Timeline {
     std::vector<TimelineFrame> frames;  // frames[0] is frame 1
     const SoundStreamHead* streamHead = nullptr;
     uint16_t declaredFrameCount = 0;  // the header's or DefineSprite's count
+    // Flash loops a timeline only when it loaded completely: every frame closed
+    // by a ShowFrame and the list closed by End. Otherwise the playhead stays on
+    // the last frame, as if waiting for the rest to arrive.
+    bool loops = true;
 
     // Frames that exist (ShowFrame tags), the count playback loops over.
     int frameCount() const { return int(frames.size()); }
@@ -28,7 +32,7 @@ struct Timeline {
 
     // Splits a tag list at ShowFrame; `declaredFrames` is only recorded.
     static Timeline fromTags(const std::vector<Tag>& tags, uint16_t declaredFrames,
-                             uint32_t maxFrames);
+                             uint32_t maxFrames, bool hasEnd = true);
 };
 
 }  // namespace swf

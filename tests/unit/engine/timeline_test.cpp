@@ -129,5 +129,23 @@ TEST(Timeline, SpriteRunsItsOwnTimeline) {
     EXPECT_NE(clip->children().at(1), nullptr);
 }
 
+TEST(Timeline, IncompleteTimelinesDoNotLoop) {
+    // A sprite with tags after its last ShowFrame plays them as a last frame
+    // and stays there; a complete one loops.
+    swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame(), swfw::doAction(swfw::Actions())}),
+                          swfw::defineSprite(2, {swfw::showFrame(), swfw::showFrame()}),
+                          swfw::placeObject2(Place::add(1, 1)), swfw::placeObject2(Place::add(2, 2)), swfw::showFrame()};
+    auto l = test::load(tags);
+    auto clipAt = [&](int depth) { return static_cast<MovieClip*>(l.stage->root().children().at(depth)); };
+    std::vector<int> partial, complete;
+    for (int i = 0; i < 4; ++i) {
+        l.stage->runFrame(83);
+        partial.push_back(clipAt(1)->currentFrame());
+        complete.push_back(clipAt(2)->currentFrame());
+    }
+    EXPECT_EQ(partial, (std::vector<int>{1, 2, 2, 2}));
+    EXPECT_EQ(complete, (std::vector<int>{1, 2, 1, 2}));
+}
+
 }  // namespace
 }  // namespace swf
