@@ -297,7 +297,7 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
     case DisplayProperty::FramesLoaded:
         if (!movieClip()) return Value();
         return ClipObject::property(vm, p);
-    case DisplayProperty::DropTarget: return Value(QString());
+    case DisplayProperty::DropTarget: return Value(engine_.dropTarget(this));
     case DisplayProperty::Url: return Value(QString());
     case DisplayProperty::HighQuality: return Value(vm.settings().highQuality);
     case DisplayProperty::FocusRect: return Value(vm.settings().focusRect);

@@ -375,6 +375,11 @@ bool ScriptEngine::keyIsDown(int code) const {
 
 bool ScriptEngine::clipIsButton(const MovieClip& clip) const {
     if (!vm_) return false;
+    // onClipEvent(press) & co. make a clip catch the mouse like a button.
+    constexpr uint32_t buttonEvents = ClipEventPress | ClipEventRelease | ClipEventReleaseOutside |
+                                      ClipEventRollOver | ClipEventRollOut | ClipEventDragOver |
+                                      ClipEventDragOut;
+    if (const ClipActions* ca = clip.clipActions(); ca && (ca->allEvents & buttonEvents)) return true;
     auto* link = dynamic_cast<Link*>(clip.hostData());
     if (!link) return false;
     static const char16_t* const handlers[] = {u"onPress",   u"onRelease", u"onReleaseOutside",
@@ -403,7 +408,33 @@ std::optional<std::string> ScriptEngine::boundText(const EditTextObject& field) 
     }
 }
 
+DisplayObject* ScriptEngine::clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y) {
+    if (&obj == skip || !obj.visible() || obj.removed()) return nullptr;
+    if (obj.kind() != DisplayKind::MovieClip) {
+        return stage_->hitTestPoint(obj, x, y, true) ? obj.parent() : nullptr;
+    }
+    auto& mc = static_cast<MovieClip&>(obj);
+    const auto& items = mc.children().items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->second->clipDepth() > 0) continue;
+        if (DisplayObject* hit = clipUnder(*it->second, skip, x, y)) return hit;
+    }
+    return nullptr;
+}
+
+QString ScriptEngine::dropTarget(const DisplayClip* clip) {
+    if (!stage_ || !clip) return {};
+    if (clip != dragged_) return clip == lastDragged_ ? lastDropTarget_ : QString();
+    DisplayObject* under = clipUnder(stage_->root(), clip->display(), stage_->mouseX(), stage_->mouseY());
+    DisplayClip* c = under ? clipFor(under) : nullptr;
+    return c ? c->slashPath() : QString();
+}
+
 void ScriptEngine::setDragged(DisplayClip* clip, bool lockCenter, std::optional<QRectF> bounds) {
+    if (dragged_ && dragged_ != clip) {
+        lastDropTarget_ = dropTarget(dragged_);
+        lastDragged_ = dragged_;
+    }
     dragged_ = clip;
     dragLockCenter_ = lockCenter;
     dragBounds_ = bounds;

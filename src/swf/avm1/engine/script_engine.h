@@ -71,6 +71,9 @@ public:
     DisplayClip* dragged() const { return dragged_; }
     void setDragged(DisplayClip* clip, bool lockCenter, std::optional<QRectF> bounds);
     void updateDrag();
+    // The clip under the pointer below the dragged one, as _droptarget names it
+    // (slash path, "" for none); kept from the end of the last drag.
+    QString dropTarget(const DisplayClip* clip);
 
     // attachMovie / duplicateMovieClip: the init object whose properties the
     // next created clip gets before its constructor runs.
@@ -104,6 +107,9 @@ private:
     bool dragLockCenter_ = false;
     std::optional<QRectF> dragBounds_;
     double dragOffsetX_ = 0, dragOffsetY_ = 0;
+    QString lastDropTarget_;
+    const DisplayClip* lastDragged_ = nullptr;
+    DisplayObject* clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y);
 };
 
 }  // namespace swf::avm1
