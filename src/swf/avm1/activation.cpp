@@ -58,6 +58,14 @@ Activation::Flow Activation::runRange(int start, int end) {
 
 // ---------------------------------------------------------------- operands
 
+Value Activation::fresh(const Value& v) {
+    Object* o = v.asObject();
+    ClipObject* c = o ? o->asClip() : nullptr;
+    if (!c || !c->removed()) return v;
+    ClipObject* now = c->current();
+    return now == c ? v : Value(now);
+}
+
 Value* Activation::reg(int r) {
     if (r < static_cast<int>(registers_.size())) return &registers_[r];
     if (outer_ && r < static_cast<int>(outer_->size())) return &(*outer_)[r];
@@ -231,7 +239,7 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         if (!holder) holder = first;
         if (!holder) return Value();
         if (foundOn) *foundOn = holder;
-        return holder->get(vm_, var);
+        return fresh(holder->get(vm_, var));
     }
     if (name.contains(u'/')) {
         // A bare slash path names a clip.
@@ -245,7 +253,7 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         Value out;
         if (o->lookup(vm_, name, out)) {
             if (foundOn) *foundOn = (s->kind() == Scope::Kind::Local) ? nullptr : o;
-            return out;
+            return fresh(out);
         }
     }
     // _global is only found where no variable of that name shadows it.

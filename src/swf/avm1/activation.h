@@ -196,6 +196,8 @@ private:
     std::vector<Value> registers_;
     std::vector<Value>* outer_ = nullptr;
     Value* reg(int r);
+    // A reference to a removed clip read from a variable follows its path.
+    Value fresh(const Value& v);
     std::vector<Value> stack_;
     Value returnValue_;
     // The action being executed: payload offset and length, and the pc after it.

@@ -197,9 +197,12 @@ public:
 
     // ----------------------------------------------------------- paths
     // Dot form: "_level0.a.b".
-    QString targetPath();
+    virtual QString targetPath();
     // Slash form as _target gives it: "/a/b", "/" for the root.
-    QString slashPath();
+    virtual QString slashPath();
+    // A reference to a clip that left the stage finds the clip now at its
+    // old path, if any (Flash keeps clip references by path).
+    virtual ClipObject* current() { return this; }
     // The root of the movie the clip belongs to; a clip off the display list
     // (removed, or not placed yet) still answers with its movie's root.
     ClipObject* rootClip(Vm& vm);

@@ -66,8 +66,8 @@ void Activation::actionGetMember() {
         push(base ? base->get(vm_, name) : Value());
         return;
     }
-    Object* o = vm_.toObject(target);
-    push(o ? o->get(vm_, name) : Value());
+    Object* o = vm_.toObject(fresh(target));
+    push(o ? fresh(o->get(vm_, name)) : Value());
 }
 
 void Activation::actionSetMember() {

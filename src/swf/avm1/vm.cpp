@@ -159,7 +159,9 @@ QString Vm::toString(const Value& v) {
     Object* o = v.asObject();
     if (!o) return primitiveToString(v);
     if (ClipObject* c = o->asClip()) {
-        if (!c->removed()) return c->targetPath();
+        // Clips print as their path, even after they left the stage.
+        const QString path = c->current()->targetPath();
+        if (!path.isEmpty() || !c->removed()) return path;
     }
     // Only a string from toString counts; anything else names the type.
     const Value r = callMethod(v, QStringLiteral("toString"), {});

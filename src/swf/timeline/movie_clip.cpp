@@ -28,9 +28,11 @@ void MovieClip::stop() {
 
 void MovieClip::gotoFrame(int frame, bool andPlay) {
     int total = totalFrames();
-    frame = std::clamp(frame, 1, std::max(total, 1));
     if (andPlay) play();
     else stop();
+    // A frame that does not exist (0, negative, past the end) is ignored: only
+    // the play state changes.
+    if (frame < 1 || frame > total) return;
     if (frame == currentFrame_) return;
     if (stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
     rebuildTo(frame);

@@ -102,6 +102,45 @@ DisplayObject* DisplayClip::live() const {
     return o && !o->removed() ? o : nullptr;
 }
 
+void DisplayClip::rememberPath() {
+    DisplayObject* o = display();
+    if (!o) return;
+    // Walk the display objects themselves: the removed flag is already set.
+    QStringList names;
+    const DisplayObject* root = engine_.stage() ? &engine_.stage()->root() : nullptr;
+    const DisplayObject* p = o;
+    for (; p && p != root; p = p->parent()) names.prepend(fromStd(p->name()));
+    if (p != root) return;
+    savedPath_ = QStringLiteral("_level0");
+    savedSlashPath_.clear();
+    for (const QString& n : names) {
+        savedPath_ += u'.' + n;
+        savedSlashPath_ += u'/' + n;
+    }
+    if (savedSlashPath_.isEmpty()) savedSlashPath_ = QStringLiteral("/");
+}
+
+QString DisplayClip::targetPath() {
+    if (live() || levelNumber() >= 0) return ClipObject::targetPath();
+    if (ClipObject* c = current(); c != this) return c->targetPath();
+    return savedPath_;
+}
+
+QString DisplayClip::slashPath() {
+    if (live() || levelNumber() >= 0) return ClipObject::slashPath();
+    if (ClipObject* c = current(); c != this) return c->slashPath();
+    return savedSlashPath_;
+}
+
+ClipObject* DisplayClip::current() {
+    if (live() || savedPath_.isEmpty()) return this;
+    Vm* vm = engine_.vm();
+    ClipObject* c = vm ? vm->root() : nullptr;
+    const QStringList parts = savedPath_.split(u'.');
+    for (int i = 1; c && i < parts.size(); ++i) c = c->childByName(*vm, parts[i]);
+    return c && c != this && !c->removed() ? c : this;
+}
+
 MovieClip* DisplayClip::movieClip() const {
     DisplayObject* o = display();
     return o && o->kind() == DisplayKind::MovieClip ? static_cast<MovieClip*>(o) : nullptr;

@@ -32,6 +32,11 @@ public:
     MovieClip* movieClip() const;
     EditTextObject* editText() const;
     void detach() { obj_.reset(); }
+    // Called as the object leaves the stage, while its parents still exist.
+    void rememberPath();
+    QString targetPath() override;
+    QString slashPath() override;
+    ClipObject* current() override;
 
     // ClipObject
     Kind kind() const override;
@@ -124,6 +129,7 @@ private:
 
     ScriptEngine& engine_;
     std::weak_ptr<DisplayObject> obj_;
+    QString savedPath_, savedSlashPath_;
     mutable bool cacheValid_ = false;
     mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;
     mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;

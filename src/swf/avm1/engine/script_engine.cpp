@@ -259,6 +259,7 @@ void ScriptEngine::objectRemoved(DisplayObject& obj) {
     // link holds it); only then may the collector take it.
     if (auto* link = dynamic_cast<Link*>(obj.hostData())) {
         if (dragged_ == link->clip) dragged_ = nullptr;
+        link->clip->rememberPath();
     }
 }
 
