@@ -255,6 +255,7 @@ void MovieClip::rebuildTo(int target) {
         int placeFrame = 0;
         PlaceObject props;  // accumulated placement since the slot was (re)created
         const ClipActions* clipActions = nullptr;  // from the creating tag, in the movie
+        uint64_t order = 0;  // position of the creating tag in the timeline
         bool fromLive = false;
     };
     std::map<int, Slot> slots;
@@ -273,9 +274,11 @@ void MovieClip::rebuildTo(int target) {
         }
     }
     uint32_t budget = stage_->limits().maxGotoRebuildTags;
+    uint64_t sequence = 0;
     for (int f = from; f <= target && f <= int(timeline_->frames.size()); ++f) {
         for (const Tag* t : timeline_->frames[size_t(f - 1)].tags) {
             if (budget-- == 0) break;
+            ++sequence;
             if (auto* p = std::get_if<PlaceObject>(&t->body)) {
                 auto it = slots.find(p->depth);
                 if (p->move && it != slots.end()) {
@@ -290,6 +293,7 @@ void MovieClip::rebuildTo(int target) {
                     Slot s;
                     s.characterId = *p->characterId;
                     s.placeFrame = f;
+                    s.order = sequence;
                     s.props = *p;
                     s.props.move = false;
                     s.props.clipActions.reset();
@@ -318,7 +322,10 @@ void MovieClip::rebuildTo(int target) {
     }
     for (int d : doomed) removeChild(d);
     if (removed()) return;
-    // Update kept objects and create the missing ones, lowest depth first.
+    // Update kept objects, then create the missing ones in the order their
+    // PlaceObject tags come in the timeline (that is the order their first
+    // frames and scripts run in).
+    std::vector<std::pair<int, Slot*>> fresh;
     for (auto& [depth, s] : slots) {
         DisplayObject* live = children_.at(depth);
         if (live && !live->placedByScript() && live->characterId() == s.characterId &&
@@ -327,6 +334,13 @@ void MovieClip::rebuildTo(int target) {
             continue;
         }
         if (live) continue;  // a script-created object sits there; Flash leaves it
+        fresh.emplace_back(depth, &s);
+    }
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    for (auto& [depth, sp] : fresh) {
+        const Slot& s = *sp;
+        if (children_.at(depth)) continue;
         DisplayObjectPtr obj = instantiate(s.characterId, s.props, s.placeFrame);
         if (!obj) continue;
         obj->setClipActions(s.clipActions);

@@ -34,10 +34,16 @@ double propertyNumber(Vm& vm, const Value& v) {
 
 bool sameBits(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// Colour multipliers are 8.8 fixed point.
+// Colour multipliers are 8.8 fixed point in 16 bits, offsets 16-bit
+// integers: larger values wrap around as they do in the player.
 double toFixed8(double v) {
     if (!std::isfinite(v)) return 0;
-    return std::trunc(v * 256.0) / 256.0;
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(std::trunc(v * 256.0))) / 256.0;
+}
+
+double toInt16(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(std::trunc(v)));
 }
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
@@ -299,10 +305,10 @@ void DisplayClip::setColorTransform(const ColorXform& x) {
     c.gMul = toFixed8(x.gMul);
     c.bMul = toFixed8(x.bMul);
     c.aMul = toFixed8(x.aMul);
-    c.rAdd = std::trunc(x.rAdd);
-    c.gAdd = std::trunc(x.gAdd);
-    c.bAdd = std::trunc(x.bAdd);
-    c.aAdd = std::trunc(x.aAdd);
+    c.rAdd = toInt16(x.rAdd);
+    c.gAdd = toInt16(x.gAdd);
+    c.bAdd = toInt16(x.bAdd);
+    c.aAdd = toInt16(x.aAdd);
     o->setColorTransform(c);
     o->setTransformedByScript(true);
 }
