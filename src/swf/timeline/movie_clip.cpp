@@ -194,8 +194,11 @@ void MovieClip::applyPlace(const PlaceObject& p, int frame) {
             if (existing->kind() == DisplayKind::MovieClip || c->kind == CharacterKind::Sprite ||
                 c->kind == CharacterKind::Button) {
                 // Clips are not morphed into another character; Flash only swaps
-                // the graphic of shapes, text and bitmaps.
-                applyPlacement(*existing, p);
+                // the graphic of shapes, text and bitmaps. The clip keeps its
+                // name, and only the transform of the tag applies.
+                PlaceObject moved = p;
+                moved.name.reset();
+                applyPlacement(*existing, moved);
                 return;
             }
             DisplayObjectPtr replacement = stage_->instantiate(c);
@@ -282,13 +285,21 @@ void MovieClip::rebuildTo(int target) {
             if (auto* p = std::get_if<PlaceObject>(&t->body)) {
                 auto it = slots.find(p->depth);
                 if (p->move && it != slots.end()) {
+                    PlaceObject moved = *p;
                     if (p->characterId && *p->characterId != it->second.characterId) {
-                        // Replacing the character of a shape keeps the slot's instance
-                        // identity only for the timeline; the object is rebuilt.
-                        it->second.characterId = *p->characterId;
-                        it->second.fromLive = false;
+                        auto isClip = [&](uint16_t id) {
+                            const Character* c = stage_->movie().character(id);
+                            return c && (c->kind == CharacterKind::Sprite || c->kind == CharacterKind::Button);
+                        };
+                        if (isClip(it->second.characterId) || isClip(*p->characterId)) {
+                            moved.name.reset();  // as applyPlace: a clip is never swapped
+                        } else {
+                            // A shape's graphic is swapped: the object is rebuilt.
+                            it->second.characterId = *p->characterId;
+                            it->second.fromLive = false;
+                        }
                     }
-                    merge(it->second.props, *p);
+                    merge(it->second.props, moved);
                 } else if (p->characterId) {
                     Slot s;
                     s.characterId = *p->characterId;

@@ -29,6 +29,7 @@ Value colorCtor(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     o->setNative(std::make_unique<ColorData>(c.arg(0)));
+    o->define(c.vm, QStringLiteral("target"), c.arg(0), DontEnum);
     return c.thisv;
 }
 
@@ -49,8 +50,11 @@ Value colorGetRGB(NativeCall& c) {
     ClipObject* clip = targetOf(c);
     if (!clip) return Value();
     const ColorXform x = clip->colorTransform();
-    const int r = static_cast<int>(x.rAdd), g = static_cast<int>(x.gAdd), b = static_cast<int>(x.bAdd);
-    return Value(((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF));
+    // The offsets are combined as they are, sign and all.
+    const auto r = static_cast<std::int32_t>(x.rAdd), g = static_cast<std::int32_t>(x.gAdd),
+               b = static_cast<std::int32_t>(x.bAdd);
+    return Value(static_cast<std::int32_t>((static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
+                                           static_cast<std::uint32_t>(b)));
 }
 
 Value colorSetTransform(NativeCall& c) {
@@ -60,7 +64,7 @@ Value colorSetTransform(NativeCall& c) {
     ColorXform x = clip->colorTransform();
     auto field = [&](const char16_t* name, double& dst, double scale) {
         const QString n = QString::fromUtf16(name);
-        if (!t->has(c.vm, n)) return;
+        if (!t->hasOwn(c.vm, n)) return;  // inherited values do not count
         const double v = c.vm.toNumber(t->get(c.vm, n));
         dst = std::isfinite(v) ? v / scale : 0;
     };
@@ -100,7 +104,7 @@ ClipObject* resolveClip(Vm& vm, const Value& target) {
     const QString path = vm.toString(target);
     ClipObject* clip = vm.root();
     if (!clip) return nullptr;
-    if (path.isEmpty()) return clip;
+    if (path.isEmpty()) return nullptr;  // "" names no clip
     QString p = path;
     if (p.startsWith(u'/')) p = p.mid(1);
     for (const QString& part : p.split(QRegularExpression(QStringLiteral("[./]")), Qt::SkipEmptyParts)) {
