@@ -168,6 +168,8 @@ public:
     virtual void drawClear() {}
     virtual void drawLineStyle(const LineSpec*) {}
     virtual void drawBeginFill(const FillSpec*) {}
+    // lineGradientStyle: paints the current line style with a gradient.
+    virtual void drawLineGradient(const FillSpec&) {}
     virtual void drawEndFill() {}
     virtual void drawMoveTo(double, double) {}
     virtual void drawLineTo(double, double) {}

@@ -5,6 +5,7 @@
 
 #include "../array_object.h"
 #include "../clip_object.h"
+#include "../number_conv.h"
 #include "builtins.h"
 
 namespace swf::avm1::builtins {
@@ -358,24 +359,45 @@ Affine gradientMatrix(NativeCall& c, Object* m) {
     return out;
 }
 
-Value mcBeginGradientFill(NativeCall& c) {
-    ClipObject* clip = thisClip(c);
-    if (!clip || c.argc() < 5) return Value();
-    FillSpec f;
+bool readGradient(NativeCall& c, FillSpec& f) {
+    if (c.argc() < 5) return false;
     const QString type = stringArg(c, 0).toLower();
     if (type == QStringLiteral("linear")) f.kind = FillSpec::Kind::Linear;
     else if (type == QStringLiteral("radial")) f.kind = FillSpec::Kind::Radial;
-    else return Value();
+    else return false;
     std::vector<double> colors;
     if (!readNumbers(c, c.arg(1), colors) || !readNumbers(c, c.arg(2), f.alphas) ||
         !readNumbers(c, c.arg(3), f.ratios))
-        return Value();
-    for (double col : colors) f.colors.push_back(static_cast<std::uint32_t>(static_cast<std::int64_t>(col)) & 0xFFFFFF);
+        return false;
+    for (double col : colors) f.colors.push_back(toUint32(col) & 0xFFFFFF);
+    for (double& r : f.ratios) r = std::isfinite(r) ? r : 0;
+    for (double& a : f.alphas) a = std::isfinite(a) ? a : 0;
     f.matrix = gradientMatrix(c, objectArg(c, 4));
     if (c.argc() > 5 && !c.arg(5).isNullish()) f.spread = stringArg(c, 5);
     if (c.argc() > 6 && !c.arg(6).isNullish()) f.interpolation = stringArg(c, 6);
-    if (c.argc() > 7) f.focalPoint = std::clamp(numberArg(c, 7), -1.0, 1.0);
-    clip->drawBeginFill(&f);
+    if (c.argc() > 7) {
+        const double focal = numberArg(c, 7);
+        f.focalPoint = std::isfinite(focal) ? std::clamp(focal, -1.0, 1.0) : 0.0;
+    }
+    // A matrix that cannot place the gradient draws nothing rather than garbage.
+    const Affine& m = f.matrix;
+    if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
+        !std::isfinite(m.tx) || !std::isfinite(m.ty))
+        f.matrix = Affine{};
+    return true;
+}
+
+Value mcBeginGradientFill(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    FillSpec f;
+    if (clip && readGradient(c, f)) clip->drawBeginFill(&f);
+    return Value();
+}
+
+Value mcLineGradientStyle(NativeCall& c) {
+    ClipObject* clip = thisClip(c);
+    FillSpec f;
+    if (clip && readGradient(c, f)) clip->drawLineGradient(f);
     return Value();
 }
 
@@ -459,6 +481,7 @@ void installMovieClip(Vm& vm) {
         {u"lineStyle", mcLineStyle, 6},
         {u"beginFill", mcBeginFill, 6},
         {u"beginGradientFill", mcBeginGradientFill, 6},
+        {u"lineGradientStyle", mcLineGradientStyle, 8},
         {u"endFill", mcEndFill, 6},
         {u"moveTo", mcMoveTo, 6},
         {u"lineTo", mcLineTo, 6},

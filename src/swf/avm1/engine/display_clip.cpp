@@ -618,6 +618,32 @@ Rgba rgbaOf(std::uint32_t rgb, double alphaPercent) {
     return c;
 }
 
+FillStyle gradientFill(const FillSpec& spec) {
+    FillStyle f;
+    f.type = spec.kind == FillSpec::Kind::Linear
+                 ? FillType::LinearGradient
+                 : (spec.focalPoint != 0 ? FillType::FocalRadialGradient : FillType::RadialGradient);
+    // Gradient space is a 32768-twip square centred on the origin.
+    const Affine& m = spec.matrix;
+    f.matrix = Matrix{m.a, m.b, m.c, m.d, m.tx * kTwips, m.ty * kTwips};
+    const QString spread = spec.spread.toLower();
+    f.gradient.spread = spread == QStringLiteral("reflect")  ? SpreadMode::Reflect
+                        : spread == QStringLiteral("repeat") ? SpreadMode::Repeat
+                                                             : SpreadMode::Pad;
+    f.gradient.interpolation = spec.interpolation.compare(QStringLiteral("linearRGB"), Qt::CaseInsensitive) == 0
+                                   ? InterpolationMode::Linear
+                                   : InterpolationMode::Normal;
+    f.gradient.focalPoint = spec.focalPoint;
+    const std::size_t n = std::min({spec.colors.size(), spec.alphas.size(), spec.ratios.size(), std::size_t(15)});
+    for (std::size_t i = 0; i < n; ++i) {
+        GradientRecord r;
+        r.color = rgbaOf(spec.colors[i], spec.alphas[i]);
+        r.ratio = static_cast<uint8_t>(std::clamp(spec.ratios[i], 0.0, 255.0));
+        f.gradient.records.push_back(r);
+    }
+    return f;
+}
+
 }  // namespace
 
 void DisplayClip::drawClear() {
@@ -631,6 +657,7 @@ void DisplayClip::drawLineStyle(const LineSpec* spec) {
     MovieClip* mc = movieClip();
     if (!mc) return;
     if (!spec) {
+        currentLine_.reset();
         mc->drawing().lineStyle(std::nullopt);
         return;
     }
@@ -651,6 +678,16 @@ void DisplayClip::drawLineStyle(const LineSpec* spec) {
              : joints == QStringLiteral("bevel") ? JoinStyle::Bevel
                                                  : JoinStyle::Round;
     s.miterLimit = std::clamp(spec->miterLimit, 1.0, 255.0);
+    currentLine_ = s;
+    mc->drawing().lineStyle(s);
+    mc->markChanged();
+}
+
+void DisplayClip::drawLineGradient(const FillSpec& spec) {
+    MovieClip* mc = movieClip();
+    if (!mc || !currentLine_ || spec.kind == FillSpec::Kind::Solid) return;
+    LineStyle s = *currentLine_;
+    s.fill = gradientFill(spec);
     mc->drawing().lineStyle(s);
     mc->markChanged();
 }
@@ -667,27 +704,7 @@ void DisplayClip::drawBeginFill(const FillSpec* spec) {
         f.type = FillType::Solid;
         f.color = rgbaOf(spec->rgb, spec->alpha);
     } else {
-        f.type = spec->kind == FillSpec::Kind::Linear
-                     ? FillType::LinearGradient
-                     : (spec->focalPoint != 0 ? FillType::FocalRadialGradient : FillType::RadialGradient);
-        // Gradient space is a 32768-twip square centred on the origin.
-        const Affine& m = spec->matrix;
-        f.matrix = Matrix{m.a, m.b, m.c, m.d, m.tx * kTwips, m.ty * kTwips};
-        const QString spread = spec->spread.toLower();
-        f.gradient.spread = spread == QStringLiteral("reflect") ? SpreadMode::Reflect
-                            : spread == QStringLiteral("repeat") ? SpreadMode::Repeat
-                                                                 : SpreadMode::Pad;
-        f.gradient.interpolation = spec->interpolation.compare(QStringLiteral("linearRGB"), Qt::CaseInsensitive) == 0
-                                       ? InterpolationMode::Linear
-                                       : InterpolationMode::Normal;
-        f.gradient.focalPoint = spec->focalPoint;
-        const std::size_t n = std::min({spec->colors.size(), spec->alphas.size(), spec->ratios.size(), std::size_t(15)});
-        for (std::size_t i = 0; i < n; ++i) {
-            GradientRecord r;
-            r.color = rgbaOf(spec->colors[i], spec->alphas[i]);
-            r.ratio = static_cast<uint8_t>(std::clamp(spec->ratios[i], 0.0, 255.0));
-            f.gradient.records.push_back(r);
-        }
+        f = gradientFill(*spec);
     }
     mc->drawing().beginFill(f);
     mc->markChanged();

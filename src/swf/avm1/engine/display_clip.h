@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "swf/avm1/clip_object.h"
+#include "swf/parse/records.h"
 
 namespace swf {
 class DisplayObject;
@@ -87,6 +88,7 @@ public:
     void drawClear() override;
     void drawLineStyle(const LineSpec* spec) override;
     void drawBeginFill(const FillSpec* spec) override;
+    void drawLineGradient(const FillSpec& spec) override;
     void drawEndFill() override;
     void drawMoveTo(double x, double y) override;
     void drawLineTo(double x, double y) override;
@@ -130,6 +132,7 @@ private:
     ScriptEngine& engine_;
     std::weak_ptr<DisplayObject> obj_;
     QString savedPath_, savedSlashPath_;
+    std::optional<LineStyle> currentLine_;
     mutable bool cacheValid_ = false;
     mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;
     mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;
