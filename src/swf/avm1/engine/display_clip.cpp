@@ -52,6 +52,8 @@ const char* const kBlendNames[] = {"normal", "normal", "layer", "multiply", "scr
                                    "darken", "difference", "add", "subtract", "invert", "alpha",
                                    "erase", "overlay", "hardlight"};
 
+double rgbOf(const Rgba& c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
+
 QString stripHtml(const QString& html) {
     QString out;
     bool inTag = false;
@@ -834,8 +836,6 @@ QString alignName(TextAlign a) {
     }
 }
 
-double rgbOf(const Rgba& c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
-
 }  // namespace
 
 std::vector<std::pair<QString, Value>> DisplayClip::fieldFormat() const {
@@ -1128,6 +1128,11 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
         out = builtins::makeTransform(vm, this);
         return true;
     }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"opaqueBackground")) {
+        const auto bg = display()->opaqueBackground();
+        out = bg ? Value(rgbOf(*bg)) : Value();
+        return true;
+    }
     return getButtonLikeProperty(vm, name, out);
 }
 
@@ -1158,6 +1163,16 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
     }
     if (vm.nameIs(name, u"cacheAsBitmap")) {
         display()->setCacheAsBitmap(vm.toBoolean(v));
+        return true;
+    }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"opaqueBackground")) {
+        // A colour paints the clip's box behind it; undefined or null removes it.
+        if (v.isNullish()) {
+            display()->setOpaqueBackground(std::nullopt);
+        } else {
+            const auto rgb = static_cast<std::uint32_t>(vm.toInt32(v));
+            display()->setOpaqueBackground(Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
+        }
         return true;
     }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
