@@ -278,7 +278,9 @@ void MovieClip::rebuildTo(int target) {
     }
     uint32_t budget = stage_->limits().maxGotoRebuildTags;
     uint64_t sequence = 0;
+    uint64_t targetSequenceStart = 0;
     for (int f = from; f <= target && f <= int(timeline_->frames.size()); ++f) {
+        if (f == target) targetSequenceStart = sequence;
         for (const Tag* t : timeline_->frames[size_t(f - 1)].tags) {
             if (budget-- == 0) break;
             ++sequence;
@@ -349,19 +351,18 @@ void MovieClip::rebuildTo(int target) {
     }
     std::stable_sort(fresh.begin(), fresh.end(),
                      [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
-    for (auto& [depth, sp] : fresh) {
-        const Slot& s = *sp;
-        if (children_.at(depth)) continue;
-        DisplayObjectPtr obj = instantiate(s.characterId, s.props, s.placeFrame);
-        if (!obj) continue;
-        obj->setClipActions(s.clipActions);
-        addChild(depth, obj);
-        if (obj->kind() == DisplayKind::MovieClip) static_cast<MovieClip&>(*obj).runFrame();
-        if (removed()) return;
-    }
-    // The target frame's scripts and sounds run; the frames jumped over stay silent.
+    // The target frame's own tags run in their order: its scripts are queued
+    // between the objects it creates (a script before a PlaceObject is queued
+    // before that clip's first-frame script).
+    std::vector<std::pair<uint64_t, const Tag*>> targetTags;
     if (target >= 1 && target <= int(timeline_->frames.size())) {
-        for (const Tag* t : timeline_->frames[size_t(target - 1)].tags) {
+        uint64_t seq = targetSequenceStart;
+        for (const Tag* t : timeline_->frames[size_t(target - 1)].tags) targetTags.emplace_back(++seq, t);
+    }
+    size_t nextTag = 0;
+    auto runTargetTagsUpTo = [&](uint64_t order) {
+        for (; nextTag < targetTags.size() && targetTags[nextTag].first < order; ++nextTag) {
+            const Tag* t = targetTags[nextTag].second;
             if (auto* a = std::get_if<DoAction>(&t->body)) {
                 ActionRequest req;
                 req.kind = ActionRequest::Kind::Frame;
@@ -376,7 +377,19 @@ void MovieClip::rebuildTo(int target) {
                     stage_->soundHost()->streamBlock(*this, *timeline_->streamHead, *b, target);
             }
         }
+    };
+    for (auto& [depth, sp] : fresh) {
+        const Slot& s = *sp;
+        runTargetTagsUpTo(s.order);
+        if (children_.at(depth)) continue;
+        DisplayObjectPtr obj = instantiate(s.characterId, s.props, s.placeFrame);
+        if (!obj) continue;
+        obj->setClipActions(s.clipActions);
+        addChild(depth, obj);
+        if (obj->kind() == DisplayKind::MovieClip) static_cast<MovieClip&>(*obj).runFrame();
+        if (removed()) return;
     }
+    runTargetTagsUpTo(UINT64_MAX);
 }
 
 }  // namespace swf

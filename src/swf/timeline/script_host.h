@@ -22,9 +22,11 @@
 //           stream blocks go to the SoundHost.
 //   2. The action queue is drained: runActions(request) per queued request, in
 //      queue order (Init priority before Normal). Requests queued while draining
-//      run in the same drain. A goto issued by a script applies immediately (the
-//      display list is rebuilt during the call) and queues the target frame's
-//      actions.
+//      run in the same drain; Frame requests of clips removed meanwhile are
+//      dropped. A goto issued by a script applies immediately (the display list
+//      is rebuilt during the call): objects of earlier frames are created first,
+//      then the target frame's tags in their order, its DoActions queued between
+//      the clips it creates.
 //   3. frameFinished(ms) once, with the frame's length in milliseconds (timers,
 //      setInterval, onEnterFrame bookkeeping the host may batch).
 //

@@ -134,6 +134,8 @@ void Stage::drainActions() {
 }
 
 void Stage::runOne(const ActionRequest& r) {
+    // A frame script of a clip that left the stage before its turn never runs.
+    if (r.kind == ActionRequest::Kind::Frame && r.target && r.target->removed()) return;
     ++actionsRun_;
     if (script_) {
         script_->runActions(r);
