@@ -39,7 +39,9 @@ FlashWidget::FlashWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<
     connect(&d->timer, &QTimer::timeout, this, [this] {
         if (!d->player || !d->player->started()) return;
         d->player->tick();
-        if (d->player->renderVersion() != d->paintedVersion) update();
+        // Repaint only the part of the stage that changed.
+        QRect dirty = d->player->pendingDamage(rect());
+        if (!dirty.isEmpty()) update(dirty);
         int64_t wait = d->player->nextFrameDueUs() - d->player->clock().nowUs();
         d->timer.start(int(std::clamp<int64_t>(wait / 1000, 1, 1000)));
     });
@@ -163,7 +165,8 @@ void FlashWidget::mouseReleaseEvent(QMouseEvent* event) {
 void FlashWidget::mouseMoveEvent(QMouseEvent* event) {
     if (d->player) {
         d->player->mouseMove(event->position(), rect());
-        if (d->player->renderVersion() != d->paintedVersion) update();
+        QRect dirty = d->player->pendingDamage(rect());
+        if (!dirty.isEmpty()) update(dirty);
     }
     QWidget::mouseMoveEvent(event);
 }

@@ -7,15 +7,18 @@
 
 #include "swf/parse/movie.h"
 #include "swf/player/clock.h"
+#include "swf/player/damage_tracker.h"
 #include "swf/render/renderer.h"
 #include "swf/render/viewport.h"
+#include "swf/timeline/geometry.h"
 #include "swf/timeline/movie_definition.h"
 #include "swf/timeline/stage.h"
 
 namespace swf {
 
 Player::Player(const Limits& limits)
-    : limits_(limits), renderer_(makePainterRenderer()), ownClock_(std::make_unique<SteadyClock>()) {
+    : limits_(limits), renderer_(makePainterRenderer()), ownClock_(std::make_unique<SteadyClock>()),
+      damage_(std::make_unique<DamageTracker>()), pending_(emptyRect()) {
     clock_ = ownClock_.get();
 }
 
@@ -222,20 +225,55 @@ uint64_t Player::renderVersion() const {
     return stage_->root().version() + stage_->actionsRun();
 }
 
+QRect Player::pendingDamage(const QRectF& area) {
+    if (!stage_) return {};
+    if (backStage_ != stage_.get()) {
+        damage_->reset();
+        pendingAll_ = true;
+    }
+    if (backVersion_ != renderVersion()) {
+        bool everything = false;
+        Rect d = damage_->update(*stage_, everything);
+        pendingAll_ |= everything;
+        pending_ = unite(pending_, d);
+    }
+    QRectF target = stageRectIn(area);
+    if (pendingAll_) return target.toAlignedRect();
+    if (isEmpty(pending_)) return {};
+    QTransform t = showAllTransform(movie_->header().frameSize, area);
+    QRectF dev = t.mapRect(QRectF(pending_.xMin, pending_.yMin, pending_.width(), pending_.height()));
+    return dev.toAlignedRect().adjusted(-1, -1, 1, 1) & target.toAlignedRect();
+}
+
 bool Player::paintCached(QPainter& painter, const QRectF& area) {
     if (!stage_) return false;
     QRectF target = stageRectIn(area);
     QSize size = target.size().toSize();
     if (size.isEmpty()) return false;
-    bool stale = backBuffer_.size() != size || backVersion_ != renderVersion() || backStage_ != stage_.get();
-    if (stale) {
-        if (backBuffer_.size() != size) backBuffer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        renderInto(backBuffer_);
-        backVersion_ = renderVersion();
-        backStage_ = stage_.get();
+    if (backBuffer_.size() != size) {
+        backBuffer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        pendingAll_ = true;
     }
+    QRect dirty = pendingDamage(area);
+    bool rendered = !dirty.isEmpty();
+    if (rendered) {
+        QRect local = dirty.translated(-target.topLeft().toPoint()) & backBuffer_.rect();
+        if (pendingAll_ || local.width() * local.height() * 2 > size.width() * size.height()) {
+            renderInto(backBuffer_);
+        } else {
+            Rgba bg = movie_->backgroundColor();
+            QPainter p(&backBuffer_);
+            p.setClipRect(local);
+            p.fillRect(local, QColor(bg.r, bg.g, bg.b));
+            render(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+    }
+    backVersion_ = renderVersion();
+    backStage_ = stage_.get();
+    pending_ = emptyRect();
+    pendingAll_ = false;
     painter.drawImage(target.topLeft(), backBuffer_);
-    return stale;
+    return rendered;
 }
 
 QPointF Player::toStageTwips(QPointF pos, const QRectF& area) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/parse/limits.h"
+#include "swf/parse/records.h"
 #include "swf/render/render_options.h"
 #include "swf/timeline/script_host.h"
 #include "swf/timeline/sound_host.h"
@@ -24,6 +25,7 @@ class Clock;
 class Stage;
 class MovieDefinition;
 class Renderer;
+class DamageTracker;
 struct Movie;
 
 enum class LoadError { None, NoFile, Unreadable, NotFlash, Broken };
@@ -91,10 +93,13 @@ public:
     // The whole stage at `size`, stretched ShowAll; background included.
     QImage renderImage(QSize size);
     // For the widget: draws the stage ShowAll-fitted into `area` from a back
-    // buffer that is re-rendered only when something visible changed (or the
-    // area did), so an unchanged frame costs a blit. Returns true when it
-    // re-rendered.
+    // buffer. Only the part of the buffer that changed since the last paint is
+    // re-rendered (nothing at all when nothing changed), so an unchanged frame
+    // costs a blit. Returns true when it re-rendered anything.
     bool paintCached(QPainter& painter, const QRectF& area);
+    // The device rectangle of `area` that the next paintCached() will
+    // re-render: what the widget passes to update(). Empty when nothing changed.
+    QRect pendingDamage(const QRectF& area);
     // Changes whenever something visible may have changed.
     uint64_t renderVersion() const;
     // The area's device rectangle that the stage occupies under ShowAll.
@@ -135,6 +140,9 @@ private:
     QImage backBuffer_;
     uint64_t backVersion_ = 0;
     const void* backStage_ = nullptr;
+    std::unique_ptr<DamageTracker> damage_;
+    Rect pending_;         // stage twips, accumulated since the last paint
+    bool pendingAll_ = true;
 };
 
 }  // namespace swf

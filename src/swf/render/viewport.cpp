@@ -1,6 +1,7 @@
 #include "swf/render/viewport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace swf {
 
@@ -8,8 +9,10 @@ QRectF showAllRect(const Rect& s, const QRectF& area) {
     double w = s.width() / 20.0, h = s.height() / 20.0;
     if (w <= 0 || h <= 0 || area.isEmpty()) return area;
     double scale = std::min(area.width() / w, area.height() / h);
-    double dw = w * scale, dh = h * scale;
-    return QRectF(area.x() + (area.width() - dw) / 2, area.y() + (area.height() - dh) / 2, dw, dh);
+    // Whole device pixels: the back buffer is blitted without resampling.
+    double dw = std::round(w * scale), dh = std::round(h * scale);
+    return QRectF(std::round(area.x() + (area.width() - dw) / 2), std::round(area.y() + (area.height() - dh) / 2),
+                  dw, dh);
 }
 
 QTransform showAllTransform(const Rect& s, const QRectF& area) {

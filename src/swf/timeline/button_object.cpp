@@ -40,7 +40,7 @@ void ButtonObject::setState(State s) {
         stage_->objectCreated(*o);
         if (o->kind() == DisplayKind::MovieClip) static_cast<MovieClip&>(*o).runFrame();
     }
-    markChanged();
+    markChildrenChanged();
 }
 
 }  // namespace swf

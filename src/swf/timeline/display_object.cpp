@@ -11,6 +11,11 @@ DisplayObject::DisplayObject(DisplayKind kind, const Character* character)
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::markChanged() {
+    ++ownVersion_;
+    markChildrenChanged();
+}
+
+void DisplayObject::markChildrenChanged() {
     for (DisplayObject* o = this; o; o = o->parent_) ++o->version_;
 }
 

@@ -73,11 +73,15 @@ public:
     bool placedByScript() const { return placedByScript_; }
     bool removed() const { return removed_; }
 
-    // Monotonic change counter of everything that affects this object's pixels
-    // (its own state and, for containers, its children). The renderer compares it
-    // to skip repainting frames where nothing changed.
+    // Monotonic change counters. version() covers everything that affects this
+    // object's pixels (its own state and, for containers, its children);
+    // ownVersion() only its own state (transform, colour, ratio, text ...). The
+    // player compares them to skip or shrink repaints.
     uint64_t version() const { return version_; }
+    uint64_t ownVersion() const { return ownVersion_; }
     void markChanged();
+    // The children changed (added, removed, reordered), not this object itself.
+    void markChildrenChanged();
 
     // Slot for the script host to hang its object on (AVM1 MovieClip object etc.).
     struct HostData {
@@ -119,6 +123,7 @@ private:
     bool placedByScript_ = false;
     bool removed_ = false;
     uint64_t version_ = 1;
+    uint64_t ownVersion_ = 1;
     std::unique_ptr<HostData> hostData_;
 };
 

@@ -177,7 +177,7 @@ void MovieClip::addChild(int depth, DisplayObjectPtr child) {
     if (children_.at(depth)) removeChild(depth);
     child->parent_ = this;
     children_.put(depth, child);
-    markChanged();
+    markChildrenChanged();
     stage_->objectCreated(*child);
 }
 
@@ -215,7 +215,7 @@ void MovieClip::applyPlace(const PlaceObject& p, int frame) {
             stage_->countObject(-1);
             replacement->parent_ = this;
             children_.put(p.depth, replacement);
-            markChanged();
+            markChildrenChanged();
             return;
         } else {
             applyPlacement(*existing, p);
@@ -242,7 +242,7 @@ void MovieClip::removeChild(int depth) {
     // The host may have moved or removed it meanwhile.
     if (children_.at(depth) == obj.get()) children_.take(depth);
     obj->parent_ = nullptr;
-    markChanged();
+    markChildrenChanged();
 }
 
 void MovieClip::removeAllChildren() {
@@ -323,7 +323,7 @@ void MovieClip::rebuildTo(int target) {
         }
     }
     currentFrame_ = target;
-    markChanged();
+    markChildrenChanged();
     // Remove timeline objects that are not in the target frame (or are another instance).
     std::vector<int> doomed;
     for (const auto& [depth, obj] : children_.items()) {

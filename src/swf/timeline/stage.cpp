@@ -363,7 +363,7 @@ void Stage::swapDepths(DisplayObject& obj, int depth) {
     obj.placedByScript_ = true;  // the timeline no longer manages a swapped object
     if (other) other->placedByScript_ = true;
     parent->children().swap(obj.depth(), depth);
-    parent->markChanged();
+    parent->markChildrenChanged();
 }
 
 void Stage::swapDepths(DisplayObject& a, DisplayObject& b) {

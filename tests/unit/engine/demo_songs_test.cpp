@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <set>
 
 #include "swf/player/player.h"
@@ -39,6 +40,39 @@ TEST(DemoSongs, RenderFramesThatAreNotBlank) {
                 EXPECT_GT(colourCount(img), 16u) << "frame " << f << " looks blank";
             }
         }
+    }
+}
+
+// Partial repaints (only the damaged part of the back buffer re-rendered) must
+// give the same picture as rendering every frame from scratch.
+TEST(DemoSongs, PartialRepaintsMatchFullRenders) {
+    QDir dir(QStringLiteral(KELVORA_DEMO_DIR));
+    const QStringList songs = dir.entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
+    if (songs.isEmpty()) GTEST_SKIP() << "no demo songs in " << KELVORA_DEMO_DIR;
+    for (const QString& song : songs.mid(0, 4)) {
+        SCOPED_TRACE(song.toStdString());
+        Player p;
+        ASSERT_TRUE(p.loadFile(dir.filePath(song)));
+        QImage screen(QSize(400, 300), QImage::Format_ARGB32_Premultiplied);
+        QRectF area(0, 0, 400, 300);
+        int partial = 0;
+        for (int f = 1; f <= 80; ++f) {
+            p.runFrame();
+            QRect dirty = p.pendingDamage(area);
+            if (!dirty.isEmpty() && dirty != p.stageRectIn(area).toAlignedRect()) ++partial;
+            {
+                QPainter painter(&screen);
+                p.paintCached(painter, area);
+            }
+            QImage full = p.renderImage(QSize(400, 300));
+            QRect stageRect = p.stageRectIn(area).toAlignedRect() & screen.rect();
+            int differing = 0;
+            for (int y = stageRect.top(); y <= stageRect.bottom(); ++y)
+                for (int x = stageRect.left(); x <= stageRect.right(); ++x)
+                    differing += screen.pixel(x, y) != full.pixel(x, y);
+            ASSERT_LE(differing, 12) << "frame " << f;
+        }
+        EXPECT_GT(partial, 0) << "no frame was repainted partially";
     }
 }
 

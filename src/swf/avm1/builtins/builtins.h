@@ -94,3 +94,13 @@ namespace swf::avm1::builtins {
 Object* makeTextFormat(Vm& vm, const std::vector<std::pair<QString, Value>>& values);
 Value textFormatValue(Vm& vm, Object* format, const QString& name);
 }  // namespace swf::avm1::builtins
+
+namespace swf {
+struct Filter;
+}
+namespace swf::avm1::builtins {
+void installFilters(Vm& vm, Object* filters);
+// Filter objects <-> the filter records of a display object.
+bool filterFromObject(Vm& vm, Object* o, Filter& f);
+Value filterToObject(Vm& vm, const Filter& f);
+}  // namespace swf::avm1::builtins

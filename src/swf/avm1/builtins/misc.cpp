@@ -160,12 +160,7 @@ void installMisc(Vm& vm) {
     ei->define(vm, QStringLiteral("available"), Value(false));
     vm.defineMethod(ei, QStringLiteral("addCallback"), returnFalse);
     vm.defineMethod(ei, QStringLiteral("call"), returnNull);
-    Object* filters = stubObject(vm, flash, u"filters", 8);
-    static const char16_t* const filterNames[] = {
-        u"BevelFilter",     u"BitmapFilter",      u"BlurFilter",  u"ColorMatrixFilter",
-        u"ConvolutionFilter", u"DisplacementMapFilter", u"DropShadowFilter", u"GlowFilter",
-        u"GradientBevelFilter", u"GradientGlowFilter"};
-    for (const char16_t* n : filterNames) stubClass(vm, filters, n, 8);
+    installFilters(vm, stubObject(vm, flash, u"filters", 8));
     stubObject(vm, flash, u"geom", 8);
     Object* net = stubObject(vm, flash, u"net", 8);
     stubClass(vm, net, u"FileReference", 8);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "script_engine.h"
+#include "swf/avm1/array_object.h"
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline/geometry.h"
@@ -1128,6 +1129,16 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
         out = builtins::makeTransform(vm, this);
         return true;
     }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
+        // A fresh array of fresh filter objects on every read.
+        ArrayObject* a = vm.newArray();
+        for (const Filter& f : display()->filters()) {
+            const Value o = builtins::filterToObject(vm, f);
+            if (o.isObject()) a->push(vm, o);
+        }
+        out = Value(a);
+        return true;
+    }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"opaqueBackground")) {
         const auto bg = display()->opaqueBackground();
         out = bg ? Value(rgbOf(*bg)) : Value();
@@ -1163,6 +1174,17 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
     }
     if (vm.nameIs(name, u"cacheAsBitmap")) {
         display()->setCacheAsBitmap(vm.toBoolean(v));
+        return true;
+    }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
+        std::vector<Filter> list;
+        if (Object* a = v.asObject(); a && a->asArray()) {
+            for (int i = 0; i < std::max(0, a->asArray()->length()); ++i) {
+                Filter f;
+                if (builtins::filterFromObject(vm, a->get(vm, QString::number(i)).asObject(), f)) list.push_back(f);
+            }
+        }
+        display()->setFilters(std::move(list));
         return true;
     }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"opaqueBackground")) {
