@@ -180,8 +180,9 @@ bool filterFromObject(Vm& vm, Object* o, Filter& f) {
         f.inner = type == QStringLiteral("inner");
         f.onTop = type == QStringLiteral("full");
         if (spec.type == 3) {
-            f.colors = {colorOf(num(vm, o, u"shadowColor"), num(vm, o, u"shadowAlpha")),
-                        colorOf(num(vm, o, u"highlightColor"), num(vm, o, u"highlightAlpha"))};
+            // The record keeps the highlight first, then the shadow.
+            f.colors = {colorOf(num(vm, o, u"highlightColor"), num(vm, o, u"highlightAlpha")),
+                        colorOf(num(vm, o, u"shadowColor"), num(vm, o, u"shadowAlpha"))};
         } else {
             const auto colors = numbers(vm, o, u"colors");
             const auto alphas = numbers(vm, o, u"alphas");
@@ -259,11 +260,11 @@ Value filterToObject(Vm& vm, const Filter& f) {
         set(u"knockout", Value(f.knockout));
         set(u"type", Value(f.onTop ? QStringLiteral("full") : f.inner ? QStringLiteral("inner") : QStringLiteral("outer")));
         if (type == 3) {
-            const Rgba hi = f.colors.size() > 1 ? f.colors[1] : Rgba{};
-            set(u"shadowColor", Value(rgb(c0)));
-            set(u"shadowAlpha", Value(alpha(c0)));
-            set(u"highlightColor", Value(rgb(hi)));
-            set(u"highlightAlpha", Value(alpha(hi)));
+            const Rgba shadow = f.colors.size() > 1 ? f.colors[1] : Rgba{};
+            set(u"highlightColor", Value(rgb(c0)));
+            set(u"highlightAlpha", Value(alpha(c0)));
+            set(u"shadowColor", Value(rgb(shadow)));
+            set(u"shadowAlpha", Value(alpha(shadow)));
         } else {
             std::vector<double> colors, alphas, ratios;
             for (std::size_t i = 0; i < f.colors.size(); ++i) {
