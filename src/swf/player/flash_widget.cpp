@@ -62,8 +62,9 @@ void FlashWidget::setMovie(const QString& path) {
     if (d->clock) p->setClock(d->clock);
     HostOptions hosts;
     hosts.withAudio = true;
+    // A script may hold the window for at most this long in one frame.
+    hosts.scriptTimeoutSeconds = 2.0;
     installEngineHosts(*p, hosts);
-    installEngineHosts(*p, HostOptions{});
     p->setVolume(d->volume);
     if (!p->loadFile(path)) {
         d->notice = QStringLiteral("无法播放：%1").arg(QFileInfo(path).fileName());
