@@ -116,7 +116,9 @@ void Object::set(Vm& vm, const QString& name, const Value& v) {
             AccessorGuard guard(vm);
             value = guard.exceeded() ? Value() : vm.call(Value(callback), Value(this), args);
         } catch (...) {
+            // A watcher that throws leaves the property undefined.
             if (Watcher* again = findWatcher(vm, watchedName)) again->running = false;
+            if (Property* p = findVisible(vm, name); p && !p->accessor && !(p->flags & ReadOnly)) p->value = Value();
             throw;
         }
         if (Watcher* again = findWatcher(vm, watchedName)) again->running = false;

@@ -53,7 +53,13 @@ Rect DamageTracker::update(const Stage& stage, bool& everything) {
         [&](const DisplayObject& o, const Matrix& parent, uint64_t chain, int32_t reach, int depth) {
             if (!o.visible() || depth > stage.limits().maxDisplayDepthNesting) return;
             Matrix m = multiply(parent, o.matrix());
+            if (o.isScriptMask()) return;  // drawn only as the clip of its owner
             uint64_t fp = mix(chain, o.ownVersion());
+            if (const DisplayObject* mask = o.scriptMask()) {
+                Matrix mm = mask->concatenatedMatrix();
+                fp = mix(fp, mask->version());
+                fp = mix(fp, uint64_t(int64_t(mm.tx)) * 31 + uint64_t(int64_t(mm.ty)));
+            }
             fp = mix(fp, uint64_t(o.depth()) << 1 | (o.clipDepth() > 0));
             int32_t r = reach + filterReach(o.filters());
             if (o.opaqueBackground()) {

@@ -55,6 +55,7 @@ private:
     const Stage* stage_ = nullptr;
     RenderOptions options_;
     double stageScale_ = 1;  // device pixels per stage pixel
+    QTransform stageBase_;   // stage twips to device (the root's parent space)
 };
 
 void PainterRenderer::setHints(QPainter& p) const {
@@ -82,6 +83,7 @@ void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& 
     // that pixel in Flash when it is a left or top edge; QPainter decides the other
     // way. A nudge of 1/32 pixel up and left gives Flash's choice.
     QTransform base = o.antialias() ? t : t * QTransform::fromTranslate(-1.0 / 32, -1.0 / 32);
+    stageBase_ = base;
     drawObject(stage.root(), base, ColorTransform{}, ctx);
     p.restore();
 }
@@ -105,7 +107,7 @@ void PainterRenderer::drawList(const DisplayList& list, const QTransform& t, con
             masks.push_back(obj->clipDepth());
             continue;
         }
-        if (!obj->visible()) continue;
+        if (!obj->visible() || obj->isScriptMask()) continue;
         drawObject(*obj, t, cx, ctx);
     }
     while (!masks.empty()) {
@@ -189,6 +191,17 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
     // Fully transparent objects draw nothing (and cost nothing).
     if (cx.aMul <= 0 && cx.aAdd <= -255 + 1e-9) return;
     ++ctx.nesting;
+    bool masked = false;
+    if (DisplayObject* mask = o.scriptMask()) {
+        // setMask(): clip to the mask's shapes where the mask is on the stage.
+        QPainterPath clip;
+        clip.setFillRule(Qt::WindingFill);
+        addMaskPath(*mask, toQt(mask->concatenatedMatrix()) * stageBase_, clip, 0);
+        ctx.p->save();
+        ctx.p->setWorldTransform(QTransform());
+        ctx.p->setClipPath(clip, Qt::IntersectClip);
+        masked = true;
+    }
     if (o.opaqueBackground()) {
         Rect b = stage_->localBounds(o);
         if (!isEmpty(b)) {
@@ -198,6 +211,7 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
     }
     if (needsLayer(o, ctx)) drawLayered(o, t, cx, ctx);
     else drawContent(o, t, cx, ctx);
+    if (masked) ctx.p->restore();
     --ctx.nesting;
 }
 

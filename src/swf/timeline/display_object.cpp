@@ -67,6 +67,27 @@ void DisplayObject::setOpaqueBackground(std::optional<Rgba> c) {
     markChanged();
 }
 
+void DisplayObject::setScriptMask(DisplayObject* mask) {
+    if (auto old = scriptMask_.lock()) {
+        old->maskOwner_.reset();
+        old->markChanged();
+    }
+    scriptMask_.reset();
+    if (mask && mask != this) {
+        // A mask serves one object at a time, as in Flash.
+        if (auto prev = mask->maskOwner_.lock()) prev->scriptMask_.reset();
+        scriptMask_ = mask->shared_from_this();
+        mask->maskOwner_ = shared_from_this();
+        mask->markChanged();
+    }
+    markChanged();
+}
+
+DisplayObject* DisplayObject::scriptMask() const {
+    auto m = scriptMask_.lock();
+    return m && !m->removed() ? m.get() : nullptr;
+}
+
 MovieClip* DisplayObject::parentClip() const {
     return parent_ && parent_->kind() == DisplayKind::MovieClip ? static_cast<MovieClip*>(parent_)
                                                                 : nullptr;

@@ -59,6 +59,12 @@ public:
     void setVisible(bool v);
     std::optional<Rgba> opaqueBackground() const { return opaqueBackground_; }
     void setOpaqueBackground(std::optional<Rgba> c);
+    // MovieClip.setMask(): `mask` clips this object to its shapes (null: no
+    // mask). An object serving as a mask draws nothing itself.
+    void setScriptMask(DisplayObject* mask);
+    DisplayObject* scriptMask() const;
+    bool isScriptMask() const { return !maskOwner_.expired(); }
+
     const ClipActions* clipActions() const { return clipActions_; }
     void setClipActions(const ClipActions* c) { clipActions_ = c; }
 
@@ -118,6 +124,8 @@ private:
     bool visible_ = true;
     std::optional<Rgba> opaqueBackground_;
     const ClipActions* clipActions_ = nullptr;
+    std::weak_ptr<DisplayObject> scriptMask_;
+    std::weak_ptr<DisplayObject> maskOwner_;
     bool transformedByScript_ = false;
     int placeFrame_ = 0;
     bool placedByScript_ = false;

@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "swf/player/player.h"
+#include "swf/timeline/stage.h"
 
 namespace swf {
 namespace {
@@ -99,6 +100,41 @@ TEST(Strokes, HairlineIsOnePixelAtHalfPixelRule) {
     EXPECT_EQ(img.pixel(49, 50), kBlue);
     EXPECT_EQ(img.pixel(50, 50), kBg);
     EXPECT_EQ(img.pixel(48, 50), kBg);
+}
+
+TEST(Masks, ClipDepthAndScriptMaskClipToTheMaskShape) {
+    swfw::MovieHeader h;
+    h.stage = swfw::Rect::ofSize(2000, 2000);
+    swfw::Movie m(h);
+    m.add(swfw::setBackgroundColor(Rgba::rgb(0xffffff)));
+    m.add(test::squareShape(1, Rgba::rgb(0xff0000), px(80)));  // the content
+    m.add(test::squareShape(2, Rgba::rgb(0x00ff00), px(20)));  // the mask
+    swfw::Place mask = swfw::Place::add(1, 2, swfw::Matrix::translate(px(10), px(10)));
+    mask.clipDepth = 2;
+    m.add(swfw::placeObject2(mask));
+    m.add(swfw::placeObject2(swfw::Place::add(2, 1)));
+    m.add(swfw::placeObject2(swfw::Place::add(3, 1, swfw::Matrix::translate(px(10), px(0)))));
+    m.add(swfw::placeObject2(swfw::Place::add(4, 2, swfw::Matrix::translate(px(60), px(60)))));
+    m.add(swfw::showFrame());
+    Player p;
+    ASSERT_TRUE(p.loadBytes(m.serialize()));
+    RenderOptions o;
+    o.quality = Quality::Low;
+    p.setRenderOptions(o);
+    p.runFrame();
+    // Depth 2 is masked by depth 1 (clip depth); depth 3 is masked by script
+    // with the square at depth 4, which then draws nothing itself.
+    DisplayObject* content = p.stage()->root().children().at(3);
+    content->setScriptMask(p.stage()->root().children().at(4));
+    QImage img = p.renderImage(QSize(100, 100));
+    EXPECT_EQ(img.pixel(15, 15), kRed);  // inside the clip-depth mask
+    EXPECT_EQ(img.pixel(65, 65), kRed);  // inside the script mask
+    EXPECT_EQ(img.pixel(45, 45), kBg);   // outside both masks
+    EXPECT_EQ(img.pixel(5, 5), kBg);
+    content->setScriptMask(nullptr);
+    img = p.renderImage(QSize(100, 100));
+    EXPECT_EQ(img.pixel(45, 45), kRed);
+    EXPECT_EQ(img.pixel(70, 70), qRgb(0, 255, 0));  // no longer a mask: drawn again
 }
 
 TEST(Quality, HighAntiAliasesLowDoesNot) {

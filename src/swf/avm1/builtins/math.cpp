@@ -38,9 +38,9 @@ Value mathSqrt(NativeCall& c) { return Value(std::sqrt(arg0(c))); }
 Value mathTan(NativeCall& c) { return Value(std::tan(arg0(c))); }
 
 Value mathPow(NativeCall& c) {
-    if (c.argc() < 2) return Value(std::nan(""));
-    const double b = numberArg(c, 0);
-    const double e = numberArg(c, 1);
+    // A missing exponent is NaN, and pow(1, NaN) is still 1.
+    const double b = c.argc() > 0 ? numberArg(c, 0) : std::nan("");
+    const double e = c.argc() > 1 ? numberArg(c, 1) : std::nan("");
     return Value(std::pow(b, e));
 }
 
