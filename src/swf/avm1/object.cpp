@@ -28,6 +28,14 @@ Property* Object::findVisible(Vm& vm, const QString& name) {
 
 Property* Object::ownProperty(Vm& vm, const QString& name) { return findVisible(vm, name); }
 
+namespace {
+
+// A prototype chain longer than the limit is a loop (a.__proto__ = a): the
+// player gives up on the whole action list, without a word.
+[[noreturn]] void protoLoop() { throw ScriptAbort{QString()}; }
+
+}  // namespace
+
 bool Object::lookup(Vm& vm, const QString& name, Value& out) {
     if (vm.nameIs(name, u"__proto__")) {
         Object* p = protoForScript();
@@ -54,6 +62,7 @@ bool Object::lookup(Vm& vm, const QString& name, Value& out) {
             return true;
         }
         if (o->getSpecial(vm, name, out)) return true;
+        if (depth + 1 == vm.limits().maxProtoDepth && o->proto_) protoLoop();
     }
     out = Value();
     return false;
@@ -105,8 +114,9 @@ void Object::set(Vm& vm, const QString& name, const Value& v) {
     }
     Value value = v;
     if (Watcher* w = findWatcher(vm, name); w && !w->running) {
+        // The watcher sees the value the property reads as now, inherited too.
         Value old;
-        if (Property* p = findVisible(vm, name); p && !p->accessor) old = p->value;
+        lookup(vm, name, old);
         w->running = true;
         const QString watchedName = w->name;
         Object* callback = w->callback;

@@ -464,7 +464,7 @@ void Vm::runActions(const ActionCodePtr& code, ClipObject* target) {
         }
         warn(QStringLiteral("Uncaught exception, ") + text);
     } catch (ScriptAbort& a) {
-        warn(a.reason);
+        if (!a.reason.isEmpty()) warn(a.reason);
     }
 }
 
@@ -479,7 +479,7 @@ Value Vm::runHandler(const Value& fn, const Value& thisv, std::span<const Value>
         }
         warn(QStringLiteral("Uncaught exception, ") + text);
     } catch (ScriptAbort& a) {
-        warn(a.reason);
+        if (!a.reason.isEmpty()) warn(a.reason);
     }
     return Value();
 }

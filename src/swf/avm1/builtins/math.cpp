@@ -67,6 +67,7 @@ Value mathMin(NativeCall& c) {
 }
 
 Value mathRandom(NativeCall& c) {
+    arg0(c);  // the arguments are converted, then ignored
     std::uniform_real_distribution<double> dist(0.0, 1.0);
     return Value(dist(c.vm.random()));
 }
