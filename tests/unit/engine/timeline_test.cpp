@@ -134,6 +134,59 @@ TEST(Timeline, SpriteRunsItsOwnTimeline) {
     EXPECT_NE(clip->children().at(1), nullptr);
 }
 
+TEST(Buttons, FollowTheMouseAndRunTheirActions) {
+    // Up shows shape 1, over shape 2, down shape 3; the hit area is shape 1's
+    // square (0..20 px). Releasing over the button stops the root.
+    auto record = [](uint16_t ch, bool up, bool over, bool down, bool hit) {
+        swfw::ButtonRecord r;
+        r.character = ch;
+        r.up = up;
+        r.over = over;
+        r.down = down;
+        r.hitTest = hit;
+        return r;
+    };
+    swfw::ButtonCondAction release;
+    release.conditions = swfw::ButtonCondition::OverDownToOverUp;
+    swfw::Actions stop;
+    stop.stop();
+    release.actions = stop.withEnd();
+    swfw::TagList tags = {test::squareShape(1, Rgba::rgb(0xff0000)), test::squareShape(2, Rgba::rgb(0x00ff00)),
+                          test::squareShape(3, Rgba::rgb(0x0000ff)),
+                          swfw::defineButton2(4, false,
+                                              {record(1, true, false, false, true), record(2, false, true, false, false),
+                                               record(3, false, false, true, false)},
+                                              {release}),
+                          swfw::placeObject2(Place::add(1, 4, swfw::Matrix::translate(2000, 2000))), swfw::showFrame(),
+                          swfw::showFrame()};
+    auto l = test::load(tags);
+    Stage& s = *l.stage;
+    s.runFrame(83);
+    auto* button = static_cast<ButtonObject*>(s.root().children().at(1));
+    ASSERT_NE(button, nullptr);
+    auto shown = [&] { return button->children().items().begin()->second->characterId(); };
+    EXPECT_EQ(shown(), 1);
+    s.mouseMove(2200, 2200);  // over (stage twips)
+    EXPECT_EQ(button->state(), ButtonObject::State::Over);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_TRUE(s.overButton());
+    s.mouseDown(2200, 2200);
+    EXPECT_EQ(shown(), 3);
+    EXPECT_TRUE(s.root().playing());
+    s.mouseUp(2200, 2200);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_FALSE(s.root().playing());  // the release action ran
+    s.mouseMove(100, 100);  // away
+    EXPECT_EQ(shown(), 1);
+    EXPECT_FALSE(s.overButton());
+    // Pressing outside and releasing over it is not a click.
+    s.root().play();
+    s.mouseDown(100, 100);
+    s.mouseMove(2200, 2200);
+    s.mouseUp(2200, 2200);
+    EXPECT_TRUE(s.root().playing());
+}
+
 TEST(Timeline, IncompleteTimelinesDoNotLoop) {
     // A sprite with tags after its last ShowFrame plays them as a last frame
     // and stays there; a complete one loops.
