@@ -114,9 +114,16 @@ void Object::set(Vm& vm, const QString& name, const Value& v) {
     }
     Value value = v;
     if (Watcher* w = findWatcher(vm, name); w && !w->running) {
-        // The watcher sees the value the property reads as now, inherited too.
+        // The watcher sees the stored value, inherited too; a clip's or a
+        // field's own properties (text, _x) read as undefined here.
         Value old;
-        lookup(vm, name, old);
+        Object* o = this;
+        for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+            if (Property* p = o->findVisible(vm, name)) {
+                if (!p->accessor) old = p->value;
+                break;
+            }
+        }
         w->running = true;
         const QString watchedName = w->name;
         Object* callback = w->callback;

@@ -276,7 +276,8 @@ bool protoImplements(Vm& vm, Object* proto, Object* target, int depth) {
         for (Object* iface : *list) {
             Object* ip = iface->get(vm, QStringLiteral("prototype")).asObject();
             if (ip == target) return true;
-            for (Object* p = ip; p; p = p->proto()) {
+            Object* p = ip;
+            for (int level = 0; p && level < vm.limits().maxProtoDepth; ++level, p = p->proto()) {
                 if (protoImplements(vm, p, target, depth + 1)) return true;
             }
         }
