@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto movie = swf::parseMovie(std::span<const uint8_t>(data, size), limits);
     if (!movie) return 0;
     for (const swf::Tag& t : movie->tags) {
-        if (auto* l = std::get_if<swf::DefineBitsLossless>(&t.body)) (void)swf::decodeLossless(*l, limits);
-        if (auto* j = std::get_if<swf::DefineBits>(&t.body)) (void)swf::encodedImageSize(j->imageData);
+        if (auto* l = std::get_if<swf::DefineBitsLossless>(&t.body))
+            (void)swf::decodeLossless(*l, limits);
+        if (auto* j = std::get_if<swf::DefineBits>(&t.body))
+            (void)swf::encodedImageSize(j->imageData);
     }
     return 0;
 }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed) return 0;
     const swf::Rect frame = parsed->header.frameSize;
     if (frame.width() <= 0 || frame.height() <= 0) return 0;
-    auto def = std::make_shared<swf::MovieDefinition>(std::make_shared<swf::Movie>(std::move(*parsed)), limits);
+    auto def = std::make_shared<swf::MovieDefinition>(
+        std::make_shared<swf::Movie>(std::move(*parsed)), limits);
     swf::Stage stage(def, limits);
     auto renderer = swf::makePainterRenderer();
     stage.setShapeQuery(renderer->shapeQuery());

@@ -58,8 +58,10 @@ void BM_ReferenceScene(benchmark::State& state) {
         QPainterPath p;
         double x = rng.bounded(kSize.width()), y = rng.bounded(kSize.height());
         double w = 20 + rng.bounded(160), h = 20 + rng.bounded(160);
-        if (i % 2) p.addEllipse(QRectF(x, y, w, h));
-        else p.addRoundedRect(QRectF(x, y, w, h), 12, 12);
+        if (i % 2)
+            p.addEllipse(QRectF(x, y, w, h));
+        else
+            p.addRoundedRect(QRectF(x, y, w, h), 12, 12);
         items.push_back({p, QColor::fromRgb(rng.generate() | 0xff000000u)});
     }
     double total = 0;
@@ -73,7 +75,8 @@ void BM_ReferenceScene(benchmark::State& state) {
         for (const Item& it : items) p.fillPath(it.path, it.color);
         p.end();
         benchmark::DoNotOptimize(img.constBits());
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
         ++n;
     }
     g_referenceMs = n ? total / n : 0;
@@ -110,7 +113,9 @@ void BM_DemoMovie(benchmark::State& state, QString path) {
             QPainter p(&target);
             player.paintCached(p, QRectF(QPointF(0, 0), QSizeF(kSize)));
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
         peak = std::max(peak, heapBytes());
         if (++k >= frames) k = 0;
     }
@@ -150,7 +155,8 @@ void BM_UnchangedFrame(benchmark::State& state, QString path) {
         auto t0 = std::chrono::steady_clock::now();
         QImage img = player.renderImage(kSize);
         benchmark::DoNotOptimize(img.constBits());
-        full += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        full += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
     }
     full /= 5;
     {
@@ -169,7 +175,8 @@ void BM_UnchangedFrame(benchmark::State& state, QString path) {
             painted = player.renderVersion();
             ++repaints;
         }
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
         ++n;
     }
     double blit = 0;
@@ -178,7 +185,8 @@ void BM_UnchangedFrame(benchmark::State& state, QString path) {
         QPainter p(&target);
         player.paintCached(p, area);
         p.end();
-        blit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        blit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
     }
     state.counters["unchanged_ms"] = total / std::max(n, 1);
     state.counters["full_ms"] = full;
@@ -193,8 +201,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString dir = qEnvironmentVariable("KELVORA_DEMO_DIR", QStringLiteral(KELVORA_DEMO_DIR));
-    benchmark::RegisterBenchmark("BM_ReferenceScene", BM_ReferenceScene)->Iterations(100)->Unit(benchmark::kMillisecond);
-    const QStringList songs = QDir(dir).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
+    benchmark::RegisterBenchmark("BM_ReferenceScene", BM_ReferenceScene)
+        ->Iterations(100)
+        ->Unit(benchmark::kMillisecond);
+    const QStringList songs =
+        QDir(dir).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
     for (const QString& f : songs) {
         QString path = QDir(dir).filePath(f);
         std::string name = QFileInfo(f).completeBaseName().toStdString();

@@ -25,17 +25,19 @@ void dumpTags(const std::vector<Tag>& tags, int indent) {
     int frame = 1;
     for (const Tag& t : tags) {
         const char* n = tagName(t.code);
-        std::printf("%s[%d] %s @%llu", pad.c_str(), frame, n ? n : "?", static_cast<unsigned long long>(t.offset));
+        std::printf("%s[%d] %s @%llu", pad.c_str(), frame, n ? n : "?",
+                    static_cast<unsigned long long>(t.offset));
         if (auto* p = std::get_if<PlaceObject>(&t.body)) {
             std::printf(" depth=%u", p->depth);
             if (p->characterId) std::printf(" char=%u", *p->characterId);
             if (p->move) std::printf(" move");
             if (p->matrix)
-                std::printf(" matrix=[%g %g %g %g %g %g]", p->matrix->a, p->matrix->b, p->matrix->c, p->matrix->d,
-                            p->matrix->tx, p->matrix->ty);
+                std::printf(" matrix=[%g %g %g %g %g %g]", p->matrix->a, p->matrix->b, p->matrix->c,
+                            p->matrix->d, p->matrix->tx, p->matrix->ty);
             if (p->colorTransform) {
                 const auto& c = *p->colorTransform;
-                std::printf(" cx=[%g %g %g %g | %g %g %g %g]", c.rMul, c.gMul, c.bMul, c.aMul, c.rAdd, c.gAdd, c.bAdd, c.aAdd);
+                std::printf(" cx=[%g %g %g %g | %g %g %g %g]", c.rMul, c.gMul, c.bMul, c.aMul,
+                            c.rAdd, c.gAdd, c.bAdd, c.aAdd);
             }
             if (p->ratio) std::printf(" ratio=%u", *p->ratio);
             if (p->name) std::printf(" name=%s", p->name->c_str());
@@ -43,38 +45,50 @@ void dumpTags(const std::vector<Tag>& tags, int indent) {
             if (p->blendMode) std::printf(" blend=%d", int(*p->blendMode));
             if (p->filters) {
                 for (const Filter& f : *p->filters)
-                    std::printf(" filter(type=%d blur=%g,%g angle=%g dist=%g strength=%g inner=%d knockout=%d composite=%d passes=%d colors=%zu%s)",
-                                int(f.type), f.blurX, f.blurY, f.angle, f.distance, f.strength, f.inner, f.knockout,
-                                f.compositeSource, f.passes, f.colors.size(),
-                                f.colors.empty() ? "" : (" first=" + std::to_string(f.colors[0].r) + "," + std::to_string(f.colors[0].g) + "," + std::to_string(f.colors[0].b) + "," + std::to_string(f.colors[0].a)).c_str());
+                    std::printf(
+                        " filter(type=%d blur=%g,%g angle=%g dist=%g strength=%g inner=%d "
+                        "knockout=%d composite=%d passes=%d colors=%zu%s)",
+                        int(f.type), f.blurX, f.blurY, f.angle, f.distance, f.strength, f.inner,
+                        f.knockout, f.compositeSource, f.passes, f.colors.size(),
+                        f.colors.empty()
+                            ? ""
+                            : (" first=" + std::to_string(f.colors[0].r) + "," +
+                               std::to_string(f.colors[0].g) + "," + std::to_string(f.colors[0].b) +
+                               "," + std::to_string(f.colors[0].a))
+                                  .c_str());
             }
             if (p->clipActions) std::printf(" clipActions=%zu", p->clipActions->records.size());
         } else if (auto* r = std::get_if<RemoveObject>(&t.body)) {
             std::printf(" depth=%u", r->depth);
         } else if (auto* sh = std::get_if<DefineShape>(&t.body)) {
-            std::printf(" id=%u bounds=(%d,%d)-(%d,%d) records=%zu", sh->id, sh->bounds.xMin, sh->bounds.yMin,
-                        sh->bounds.xMax, sh->bounds.yMax, sh->shape.records.size());
+            std::printf(" id=%u bounds=(%d,%d)-(%d,%d) records=%zu", sh->id, sh->bounds.xMin,
+                        sh->bounds.yMin, sh->bounds.xMax, sh->bounds.yMax,
+                        sh->shape.records.size());
             for (const StyleTable& st : sh->shape.styleTables) {
                 for (const FillStyle& f : st.fills) {
-                    std::printf("\n%s    fill type=0x%02x color=%02x%02x%02x%02x stops=%zu", pad.c_str(), unsigned(f.type),
-                                f.color.r, f.color.g, f.color.b, f.color.a, f.gradient.records.size());
-                for (const GradientRecord& g : f.gradient.records)
-                    std::printf(" [%u:%02x%02x%02x%02x]", g.ratio, g.color.r, g.color.g, g.color.b, g.color.a);
-                if (f.isGradient() || f.isBitmap())
-                    std::printf(" m=[%g %g %g %g %g %g] spread=%d interp=%d", f.matrix.a, f.matrix.b, f.matrix.c,
-                                f.matrix.d, f.matrix.tx, f.matrix.ty, int(f.gradient.spread), int(f.gradient.interpolation));
+                    std::printf("\n%s    fill type=0x%02x color=%02x%02x%02x%02x stops=%zu",
+                                pad.c_str(), unsigned(f.type), f.color.r, f.color.g, f.color.b,
+                                f.color.a, f.gradient.records.size());
+                    for (const GradientRecord& g : f.gradient.records)
+                        std::printf(" [%u:%02x%02x%02x%02x]", g.ratio, g.color.r, g.color.g,
+                                    g.color.b, g.color.a);
+                    if (f.isGradient() || f.isBitmap())
+                        std::printf(" m=[%g %g %g %g %g %g] spread=%d interp=%d", f.matrix.a,
+                                    f.matrix.b, f.matrix.c, f.matrix.d, f.matrix.tx, f.matrix.ty,
+                                    int(f.gradient.spread), int(f.gradient.interpolation));
                 }
                 for (const LineStyle& l : st.lines)
-                    std::printf("\n%s    line width=%u color=%02x%02x%02x%02x", pad.c_str(), l.width, l.color.r,
-                                l.color.g, l.color.b, l.color.a);
+                    std::printf("\n%s    line width=%u color=%02x%02x%02x%02x", pad.c_str(),
+                                l.width, l.color.r, l.color.g, l.color.b, l.color.a);
             }
             int x = 0, y = 0, shown = 0;
             for (const ShapeRecord& rec : sh->shape.records) {
                 if (shown++ > 12) break;
                 if (rec.kind == ShapeRecord::Kind::StyleChange) {
                     if (rec.hasMove) x = rec.moveX, y = rec.moveY;
-                    std::printf("\n%s    style f0=%u f1=%u l=%u at (%d,%d)", pad.c_str(), rec.hasFill0 ? rec.fill0 : 99,
-                                rec.hasFill1 ? rec.fill1 : 99, rec.hasLine ? rec.line : 99, x, y);
+                    std::printf("\n%s    style f0=%u f1=%u l=%u at (%d,%d)", pad.c_str(),
+                                rec.hasFill0 ? rec.fill0 : 99, rec.hasFill1 ? rec.fill1 : 99,
+                                rec.hasLine ? rec.line : 99, x, y);
                 } else {
                     x += rec.dx + rec.adx;
                     y += rec.dy + rec.ady;
@@ -87,13 +101,16 @@ void dumpTags(const std::vector<Tag>& tags, int indent) {
             dumpTags(s->tags, indent + 4);
             continue;
         } else if (auto* et = std::get_if<DefineEditText>(&t.body)) {
-            std::printf(" id=%u bounds=(%d,%d)-(%d,%d) font=%d h=%u html=%d outlines=%d text=%s", et->id, et->bounds.xMin,
-                        et->bounds.yMin, et->bounds.xMax, et->bounds.yMax, et->fontId ? *et->fontId : -1, et->fontHeight,
-                        et->html, et->useOutlines, et->initialText ? et->initialText->c_str() : "");
+            std::printf(" id=%u bounds=(%d,%d)-(%d,%d) font=%d h=%u html=%d outlines=%d text=%s",
+                        et->id, et->bounds.xMin, et->bounds.yMin, et->bounds.xMax, et->bounds.yMax,
+                        et->fontId ? *et->fontId : -1, et->fontHeight, et->html, et->useOutlines,
+                        et->initialText ? et->initialText->c_str() : "");
         } else if (auto* f2 = std::get_if<DefineFont2>(&t.body)) {
-            std::printf(" id=%u name=%s glyphs=%zu kerning=%zu layout=%d ascent=%d descent=%d leading=%d bold=%d italic=%d",
-                        f2->id, f2->name.c_str(), f2->glyphs.size(), f2->kerning.size(), f2->hasLayout, f2->ascent,
-                        f2->descent, f2->leading, f2->bold, f2->italic);
+            std::printf(
+                " id=%u name=%s glyphs=%zu kerning=%zu layout=%d ascent=%d descent=%d leading=%d "
+                "bold=%d italic=%d",
+                f2->id, f2->name.c_str(), f2->glyphs.size(), f2->kerning.size(), f2->hasLayout,
+                f2->ascent, f2->descent, f2->leading, f2->bold, f2->italic);
         } else if (auto* u = std::get_if<UnknownTag>(&t.body)) {
             std::printf(" (raw %zu bytes)", u->bytes.size());
         }

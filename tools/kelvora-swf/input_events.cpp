@@ -23,10 +23,10 @@ int keyCodeFor(const QJsonValue& key, int* charCode) {
     static const struct {
         const char* name;
         int code;
-    } names[] = {{"Backspace", 8}, {"Tab", 9}, {"Return", 13}, {"Enter", 13}, {"Shift", 16},
-                 {"Control", 17}, {"Alt", 18}, {"Escape", 27}, {"Space", 32}, {"PageUp", 33},
-                 {"PageDown", 34}, {"End", 35}, {"Home", 36}, {"Left", 37}, {"Up", 38},
-                 {"Right", 39}, {"Down", 40}, {"Insert", 45}, {"Delete", 46}};
+    } names[] = {{"Backspace", 8}, {"Tab", 9},   {"Return", 13}, {"Enter", 13}, {"Shift", 16},
+                 {"Control", 17},  {"Alt", 18},  {"Escape", 27}, {"Space", 32}, {"PageUp", 33},
+                 {"PageDown", 34}, {"End", 35},  {"Home", 36},   {"Left", 37},  {"Up", 38},
+                 {"Right", 39},    {"Down", 40}, {"Insert", 45}, {"Delete", 46}};
     QString s = key.toString();
     for (const auto& n : names) {
         if (s == QLatin1String(n.name)) {
@@ -66,14 +66,18 @@ std::vector<std::vector<InputEvent>> loadInputEvents(const QString& path, QStrin
             e.x = pos[0].toDouble();
             e.y = pos[1].toDouble();
         }
-        if (type == QStringLiteral("MouseMove")) e.type = InputEvent::Type::MouseMove;
-        else if (type == QStringLiteral("MouseDown")) e.type = InputEvent::Type::MouseDown;
-        else if (type == QStringLiteral("MouseUp")) e.type = InputEvent::Type::MouseUp;
+        if (type == QStringLiteral("MouseMove"))
+            e.type = InputEvent::Type::MouseMove;
+        else if (type == QStringLiteral("MouseDown"))
+            e.type = InputEvent::Type::MouseDown;
+        else if (type == QStringLiteral("MouseUp"))
+            e.type = InputEvent::Type::MouseUp;
         else if (type == QStringLiteral("MouseWheel")) {
             e.type = InputEvent::Type::MouseWheel;
             e.wheel = o.value(QStringLiteral("lines")).toInt();
         } else if (type == QStringLiteral("KeyDown") || type == QStringLiteral("KeyUp")) {
-            e.type = type == QStringLiteral("KeyDown") ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            e.type = type == QStringLiteral("KeyDown") ? InputEvent::Type::KeyDown
+                                                       : InputEvent::Type::KeyUp;
             e.keyCode = keyCodeFor(o.value(QStringLiteral("key")), &e.charCode);
         } else if (type == QStringLiteral("TextInput")) {
             e.type = InputEvent::Type::TextInput;
@@ -83,7 +87,8 @@ std::vector<std::vector<InputEvent>> loadInputEvents(const QString& path, QStrin
         }
         // Left-button only: Flash AVM1 sees no other buttons.
         if ((e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp) &&
-            o.value(QStringLiteral("btn")).toString(QStringLiteral("Left")) != QStringLiteral("Left"))
+            o.value(QStringLiteral("btn")).toString(QStringLiteral("Left")) !=
+                QStringLiteral("Left"))
             continue;
         batches.back().push_back(e);
     }

@@ -15,8 +15,10 @@ int renderMovie(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QStringLiteral("--frame")) frame = std::max(1, next().toInt());
-        else if (a == QStringLiteral("-o") || a == QStringLiteral("--output")) out = next();
+        if (a == QStringLiteral("--frame"))
+            frame = std::max(1, next().toInt());
+        else if (a == QStringLiteral("-o") || a == QStringLiteral("--output"))
+            out = next();
         else if (a == QStringLiteral("--size")) {
             QStringList wh = next().split(QLatin1Char('x'));
             if (wh.size() == 2) {
@@ -25,13 +27,16 @@ int renderMovie(const QStringList& args) {
             }
         } else if (a == QStringLiteral("--quality")) {
             QString q = next().toLower();
-            quality = q == QStringLiteral("low") ? Quality::Low
+            quality = q == QStringLiteral("low")      ? Quality::Low
                       : q == QStringLiteral("medium") ? Quality::Medium
-                                                        : Quality::High;
-        } else if (movie.isEmpty()) movie = a;
+                                                      : Quality::High;
+        } else if (movie.isEmpty())
+            movie = a;
     }
     if (movie.isEmpty()) {
-        std::fprintf(stderr, "usage: kelvora-swf render MOVIE [--frame N] [-o OUT.png] [--size WxH] [--quality low|medium|high]\n");
+        std::fprintf(stderr,
+                     "usage: kelvora-swf render MOVIE [--frame N] [-o OUT.png] [--size WxH] "
+                     "[--quality low|medium|high]\n");
         return 2;
     }
     Player player;

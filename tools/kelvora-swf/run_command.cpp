@@ -44,9 +44,12 @@ std::optional<RunConfig> parseRunArgs(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QStringLiteral("--frames")) c.frames = next().toInt();
-        else if (a == QStringLiteral("--ticks")) c.ticks = next().toInt();
-        else if (a == QStringLiteral("--tick-ms")) c.tickMs = next().toDouble();
+        if (a == QStringLiteral("--frames"))
+            c.frames = next().toInt();
+        else if (a == QStringLiteral("--ticks"))
+            c.ticks = next().toInt();
+        else if (a == QStringLiteral("--tick-ms"))
+            c.tickMs = next().toDouble();
         else if (a == QStringLiteral("--quality")) {
             auto q = parseQuality(next());
             if (q) c.quality = *q;
@@ -56,11 +59,16 @@ std::optional<RunConfig> parseRunArgs(const QStringList& args) {
                 c.width = wh[0].toInt();
                 c.height = wh[1].toInt();
             }
-        } else if (a == QStringLiteral("--scale-factor")) c.scaleFactor = next().toDouble();
-        else if (a == QStringLiteral("--input")) c.inputFile = next();
-        else if (a == QStringLiteral("--with-audio")) c.withAudio = true;
-        else if (a == QStringLiteral("--sleep")) c.sleep = true;
-        else if (a == QStringLiteral("--script-timeout")) c.scriptTimeout = next().toDouble();
+        } else if (a == QStringLiteral("--scale-factor"))
+            c.scaleFactor = next().toDouble();
+        else if (a == QStringLiteral("--input"))
+            c.inputFile = next();
+        else if (a == QStringLiteral("--with-audio"))
+            c.withAudio = true;
+        else if (a == QStringLiteral("--sleep"))
+            c.sleep = true;
+        else if (a == QStringLiteral("--script-timeout"))
+            c.scriptTimeout = next().toDouble();
         else if (a == QStringLiteral("--capture")) {
             QString spec = next();
             int colon = spec.lastIndexOf(QLatin1Char(':'));
@@ -68,20 +76,27 @@ std::optional<RunConfig> parseRunArgs(const QStringList& args) {
             Capture cap;
             cap.name = spec.left(colon);
             QString when = spec.mid(colon + 1);
-            if (when == QStringLiteral("last")) cap.when = Capture::When::Last;
-            else if (when == QStringLiteral("fscommand")) cap.when = Capture::When::FsCommand;
+            if (when == QStringLiteral("last"))
+                cap.when = Capture::When::Last;
+            else if (when == QStringLiteral("fscommand"))
+                cap.when = Capture::When::FsCommand;
             else {
                 cap.when = Capture::When::Iteration;
                 cap.iteration = when.toInt();
             }
             c.captures.push_back(cap);
-        } else if (a == QStringLiteral("--out-dir")) c.outDir = next();
-        else if (a == QStringLiteral("--trace")) c.traceFile = next();
-        else if (a == QStringLiteral("--audio-peaks")) c.peaksFile = next();
-        else if (a == QStringLiteral("--wall-budget")) c.wallBudgetSeconds = next().toDouble();
+        } else if (a == QStringLiteral("--out-dir"))
+            c.outDir = next();
+        else if (a == QStringLiteral("--trace"))
+            c.traceFile = next();
+        else if (a == QStringLiteral("--audio-peaks"))
+            c.peaksFile = next();
+        else if (a == QStringLiteral("--wall-budget"))
+            c.wallBudgetSeconds = next().toDouble();
         else if (a.startsWith(QStringLiteral("--"))) {
             std::fprintf(stderr, "kelvora-swf run: ignoring unknown option %s\n", qPrintable(a));
-        } else if (c.movie.isEmpty()) c.movie = a;
+        } else if (c.movie.isEmpty())
+            c.movie = a;
     }
     if (c.movie.isEmpty()) return fail("no movie given");
     if (c.frames <= 0 && c.ticks <= 0) c.frames = 1;
@@ -177,8 +192,10 @@ int runMovie(const QStringList& args) {
     };
     auto onFsCommand = [&](const std::string& cmd, const std::string& arg) {
         QString c = QString::fromStdString(cmd).toLower();
-        if (c == QStringLiteral("quit")) quit = true;
-        else if (c == QStringLiteral("captureimage")) fsCaptures.push_back(QString::fromStdString(arg));
+        if (c == QStringLiteral("quit"))
+            quit = true;
+        else if (c == QStringLiteral("captureimage"))
+            fsCaptures.push_back(QString::fromStdString(arg));
     };
     stage->setFsCommandHandler(onFsCommand);
 
@@ -193,12 +210,23 @@ int runMovie(const QStringList& args) {
         for (const InputEvent& e : batch) {
             QPointF pos(e.x, e.y);
             switch (e.type) {
-                case InputEvent::Type::MouseMove: player.mouseMove(pos, area); break;
-                case InputEvent::Type::MouseDown: player.mouseDown(pos, area); break;
-                case InputEvent::Type::MouseUp: player.mouseUp(pos, area); break;
-                case InputEvent::Type::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
-                case InputEvent::Type::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
-                default: break;
+                case InputEvent::Type::MouseMove:
+                    player.mouseMove(pos, area);
+                    break;
+                case InputEvent::Type::MouseDown:
+                    player.mouseDown(pos, area);
+                    break;
+                case InputEvent::Type::MouseUp:
+                    player.mouseUp(pos, area);
+                    break;
+                case InputEvent::Type::KeyDown:
+                    player.keyDown(e.keyCode, e.charCode);
+                    break;
+                case InputEvent::Type::KeyUp:
+                    player.keyUp(e.keyCode, e.charCode);
+                    break;
+                default:
+                    break;
             }
         }
     };
@@ -262,8 +290,9 @@ int runMovie(const QStringList& args) {
         }
         if (cfg.sleep) QThread::usleep((unsigned long)(dt * 1000));
         if (wall.elapsed() > cfg.wallBudgetSeconds * 1000) {
-            std::fprintf(stderr, "kelvora-swf run: stopped after %d of %d iterations (time budget)\n",
-                         k, iterations);
+            std::fprintf(stderr,
+                         "kelvora-swf run: stopped after %d of %d iterations (time budget)\n", k,
+                         iterations);
             break;
         }
     }

@@ -29,8 +29,8 @@ struct Capture {
 
 struct RunConfig {
     QString movie;
-    int frames = 0;      // --frames
-    int ticks = 0;       // --ticks
+    int frames = 0;  // --frames
+    int ticks = 0;   // --ticks
     std::optional<double> tickMs;
     Quality quality = Quality::High;
     int width = 0, height = 0;  // --viewport; 0 = the movie's stage size

@@ -56,7 +56,8 @@ Result<PixelImage> decodeLossless(const DefineBitsLossless& t, const Limits& lim
     uint16_t code = t.version == 2 ? 36 : 20;
     uint64_t px = uint64_t(t.width) * t.height;
     if (px == 0) return ParseError{ErrorKind::Malformed, code, 0, "empty bitmap"};
-    if (px > limits.maxBitmapPixels) return ParseError{ErrorKind::LimitExceeded, code, 0, "bitmap too large"};
+    if (px > limits.maxBitmapPixels)
+        return ParseError{ErrorKind::LimitExceeded, code, 0, "bitmap too large"};
     bool alpha = t.version == 2;
     size_t tableBytes = 0, rowBytes = 0;
     switch (t.format) {

@@ -20,7 +20,7 @@ struct ReadFailure {
 };
 
 class ByteReader {
-public:
+  public:
     // `base` is the absolute offset of data[0] in the movie, used in errors.
     ByteReader(std::span<const uint8_t> data, uint64_t base = 0, uint16_t tagCode = 0)
         : data_(data), base_(base), tag_(tagCode) {}
@@ -67,7 +67,7 @@ public:
 
     [[noreturn]] void fail(ErrorKind kind, std::string detail) const;
 
-private:
+  private:
     void need(size_t n) const;
 
     std::span<const uint8_t> data_;

@@ -81,7 +81,8 @@ InflateStatus inflateLzma(std::span<const uint8_t> props, std::span<const uint8_
     };
     if (feed(header, sizeof header, false)) feed(in.data(), in.size(), true);
     lzma_end(&ls);
-    if (status == InflateStatus::TruncatedInput && out.size() >= expected) status = InflateStatus::Ok;
+    if (status == InflateStatus::TruncatedInput && out.size() >= expected)
+        status = InflateStatus::Ok;
     return status;
 }
 

@@ -24,11 +24,11 @@ struct Limits {
     // Pixels of one decoded bitmap (width * height); 8192² keeps the RGBA copy below 256 MiB.
     uint64_t maxBitmapPixels = 8192ull * 8192;
     // Playback budgets.
-    int maxDisplayDepthNesting = 64;          // clips inside clips when rendering / running
+    int maxDisplayDepthNesting = 64;  // clips inside clips when rendering / running
     uint32_t maxTimelineTagsPerFrame = 1u << 16;
-    uint32_t maxGotoRebuildTags = 1u << 20;   // tags replayed by one backward goto
-    uint32_t maxActionsPerFrame = 1u << 20;   // queued action blocks run in one frame
-    uint32_t maxDisplayObjects = 1u << 16;    // live display objects in one player
+    uint32_t maxGotoRebuildTags = 1u << 20;  // tags replayed by one backward goto
+    uint32_t maxActionsPerFrame = 1u << 20;  // queued action blocks run in one frame
+    uint32_t maxDisplayObjects = 1u << 16;   // live display objects in one player
     uint32_t maxShapeVerticesPerFrame = 1u << 23;
     // Script budgets, read by the script host (ScriptLimits tags may lower them).
     double scriptTimeoutSeconds = 15.0;

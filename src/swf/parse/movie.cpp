@@ -20,62 +20,118 @@ TagBody wrap(T v) {
 TagBody readBody(uint16_t code, ByteReader& r, const TagContext& ctx,
                  std::vector<ParseError>& errors) {
     switch (TagCode(code)) {
-        case TagCode::End: return End{};
-        case TagCode::ShowFrame: return ShowFrame{};
-        case TagCode::SetBackgroundColor: return readSetBackgroundColor(r);
-        case TagCode::FileAttributes: return readFileAttributes(r);
-        case TagCode::FrameLabel: return readFrameLabel(r);
-        case TagCode::Metadata: return readMetadata(r);
-        case TagCode::ScriptLimits: return readScriptLimits(r);
-        case TagCode::SetTabIndex: return readSetTabIndex(r);
-        case TagCode::ExportAssets: return readExportAssets(r);
-        case TagCode::ImportAssets: return readImportAssets(r, 1);
-        case TagCode::ImportAssets2: return readImportAssets(r, 2);
-        case TagCode::DefineSceneAndFrameLabelData: return readDefineSceneAndFrameLabelData(r);
-        case TagCode::DoABC: return readDoABC(r, true);
-        case TagCode::DoABCOld: return readDoABC(r, false);
-        case TagCode::DefineScalingGrid: return readDefineScalingGrid(r);
-        case TagCode::DoAction: return readDoAction(r);
-        case TagCode::DoInitAction: return readDoInitAction(r);
-        case TagCode::PlaceObject: return readPlaceObject(r, 1, ctx);
-        case TagCode::PlaceObject2: return readPlaceObject(r, 2, ctx);
-        case TagCode::PlaceObject3: return readPlaceObject(r, 3, ctx);
-        case TagCode::RemoveObject: return readRemoveObject(r, 1);
-        case TagCode::RemoveObject2: return readRemoveObject(r, 2);
-        case TagCode::DefineShape: return readDefineShape(r, 1, ctx);
-        case TagCode::DefineShape2: return readDefineShape(r, 2, ctx);
-        case TagCode::DefineShape3: return readDefineShape(r, 3, ctx);
-        case TagCode::DefineShape4: return readDefineShape(r, 4, ctx);
-        case TagCode::DefineMorphShape: return readDefineMorphShape(r, 1, ctx);
-        case TagCode::DefineMorphShape2: return readDefineMorphShape(r, 2, ctx);
-        case TagCode::JPEGTables: return readJPEGTables(r);
-        case TagCode::DefineBits: return readDefineBits(r, 1);
-        case TagCode::DefineBitsJPEG2: return readDefineBits(r, 2);
-        case TagCode::DefineBitsJPEG3: return readDefineBits(r, 3);
-        case TagCode::DefineBitsJPEG4: return readDefineBits(r, 4);
-        case TagCode::DefineBitsLossless: return readDefineBitsLossless(r, 1);
-        case TagCode::DefineBitsLossless2: return readDefineBitsLossless(r, 2);
-        case TagCode::DefineFont: return readDefineFont(r, ctx);
-        case TagCode::DefineFontInfo: return readDefineFontInfo(r, 1);
-        case TagCode::DefineFontInfo2: return readDefineFontInfo(r, 2);
-        case TagCode::DefineFont2: return readDefineFont2(r, 2, ctx);
-        case TagCode::DefineFont3: return readDefineFont2(r, 3, ctx);
-        case TagCode::DefineFontName: return readDefineFontName(r);
-        case TagCode::DefineText: return readDefineText(r, 1, ctx);
-        case TagCode::DefineText2: return readDefineText(r, 2, ctx);
-        case TagCode::DefineEditText: return readDefineEditText(r);
-        case TagCode::DefineButton: return readDefineButton(r, 1);
-        case TagCode::DefineButton2: return readDefineButton(r, 2);
-        case TagCode::DefineButtonCxform: return readDefineButtonCxform(r);
-        case TagCode::DefineSound: return readDefineSound(r);
-        case TagCode::StartSound: return readStartSound(r, 1);
-        case TagCode::StartSound2: return readStartSound(r, 2);
-        case TagCode::SoundStreamHead: return readSoundStreamHead(r, 1);
-        case TagCode::SoundStreamHead2: return readSoundStreamHead(r, 2);
-        case TagCode::SoundStreamBlock: return readSoundStreamBlock(r);
-        case TagCode::DefineButtonSound: return readDefineButtonSound(r);
-        case TagCode::DefineSprite: return readDefineSprite(r, ctx, errors);
-        default: break;
+        case TagCode::End:
+            return End{};
+        case TagCode::ShowFrame:
+            return ShowFrame{};
+        case TagCode::SetBackgroundColor:
+            return readSetBackgroundColor(r);
+        case TagCode::FileAttributes:
+            return readFileAttributes(r);
+        case TagCode::FrameLabel:
+            return readFrameLabel(r);
+        case TagCode::Metadata:
+            return readMetadata(r);
+        case TagCode::ScriptLimits:
+            return readScriptLimits(r);
+        case TagCode::SetTabIndex:
+            return readSetTabIndex(r);
+        case TagCode::ExportAssets:
+            return readExportAssets(r);
+        case TagCode::ImportAssets:
+            return readImportAssets(r, 1);
+        case TagCode::ImportAssets2:
+            return readImportAssets(r, 2);
+        case TagCode::DefineSceneAndFrameLabelData:
+            return readDefineSceneAndFrameLabelData(r);
+        case TagCode::DoABC:
+            return readDoABC(r, true);
+        case TagCode::DoABCOld:
+            return readDoABC(r, false);
+        case TagCode::DefineScalingGrid:
+            return readDefineScalingGrid(r);
+        case TagCode::DoAction:
+            return readDoAction(r);
+        case TagCode::DoInitAction:
+            return readDoInitAction(r);
+        case TagCode::PlaceObject:
+            return readPlaceObject(r, 1, ctx);
+        case TagCode::PlaceObject2:
+            return readPlaceObject(r, 2, ctx);
+        case TagCode::PlaceObject3:
+            return readPlaceObject(r, 3, ctx);
+        case TagCode::RemoveObject:
+            return readRemoveObject(r, 1);
+        case TagCode::RemoveObject2:
+            return readRemoveObject(r, 2);
+        case TagCode::DefineShape:
+            return readDefineShape(r, 1, ctx);
+        case TagCode::DefineShape2:
+            return readDefineShape(r, 2, ctx);
+        case TagCode::DefineShape3:
+            return readDefineShape(r, 3, ctx);
+        case TagCode::DefineShape4:
+            return readDefineShape(r, 4, ctx);
+        case TagCode::DefineMorphShape:
+            return readDefineMorphShape(r, 1, ctx);
+        case TagCode::DefineMorphShape2:
+            return readDefineMorphShape(r, 2, ctx);
+        case TagCode::JPEGTables:
+            return readJPEGTables(r);
+        case TagCode::DefineBits:
+            return readDefineBits(r, 1);
+        case TagCode::DefineBitsJPEG2:
+            return readDefineBits(r, 2);
+        case TagCode::DefineBitsJPEG3:
+            return readDefineBits(r, 3);
+        case TagCode::DefineBitsJPEG4:
+            return readDefineBits(r, 4);
+        case TagCode::DefineBitsLossless:
+            return readDefineBitsLossless(r, 1);
+        case TagCode::DefineBitsLossless2:
+            return readDefineBitsLossless(r, 2);
+        case TagCode::DefineFont:
+            return readDefineFont(r, ctx);
+        case TagCode::DefineFontInfo:
+            return readDefineFontInfo(r, 1);
+        case TagCode::DefineFontInfo2:
+            return readDefineFontInfo(r, 2);
+        case TagCode::DefineFont2:
+            return readDefineFont2(r, 2, ctx);
+        case TagCode::DefineFont3:
+            return readDefineFont2(r, 3, ctx);
+        case TagCode::DefineFontName:
+            return readDefineFontName(r);
+        case TagCode::DefineText:
+            return readDefineText(r, 1, ctx);
+        case TagCode::DefineText2:
+            return readDefineText(r, 2, ctx);
+        case TagCode::DefineEditText:
+            return readDefineEditText(r);
+        case TagCode::DefineButton:
+            return readDefineButton(r, 1);
+        case TagCode::DefineButton2:
+            return readDefineButton(r, 2);
+        case TagCode::DefineButtonCxform:
+            return readDefineButtonCxform(r);
+        case TagCode::DefineSound:
+            return readDefineSound(r);
+        case TagCode::StartSound:
+            return readStartSound(r, 1);
+        case TagCode::StartSound2:
+            return readStartSound(r, 2);
+        case TagCode::SoundStreamHead:
+            return readSoundStreamHead(r, 1);
+        case TagCode::SoundStreamHead2:
+            return readSoundStreamHead(r, 2);
+        case TagCode::SoundStreamBlock:
+            return readSoundStreamBlock(r);
+        case TagCode::DefineButtonSound:
+            return readDefineButtonSound(r);
+        case TagCode::DefineSprite:
+            return readDefineSprite(r, ctx, errors);
+        default:
+            break;
     }
     return UnknownTag{code, r.byteVector(r.remaining())};
 }
@@ -125,7 +181,8 @@ bool readTagList(ByteReader& r, const TagContext& ctx, std::vector<Tag>& out,
         uint32_t length = codeAndLength & 0x3f;
         if (length == 0x3f) {
             if (r.remaining() < 4) {
-                errors.push_back({ErrorKind::Truncated, code, tagOffset, "partial long tag header"});
+                errors.push_back(
+                    {ErrorKind::Truncated, code, tagOffset, "partial long tag header"});
                 return false;
             }
             length = r.u32();
@@ -167,7 +224,8 @@ bool readTagList(ByteReader& r, const TagContext& ctx, std::vector<Tag>& out,
     return false;
 }
 
-DefineSprite readDefineSprite(ByteReader& r, const TagContext& ctx, std::vector<ParseError>& errors) {
+DefineSprite readDefineSprite(ByteReader& r, const TagContext& ctx,
+                              std::vector<ParseError>& errors) {
     DefineSprite s;
     s.id = r.u16();
     s.frameCount = r.u16();
@@ -200,7 +258,8 @@ bool Movie::actionScript3() const {
 }
 
 Result<std::vector<uint8_t>> decompressMovie(std::span<const uint8_t> file, const Limits& limits) {
-    if (file.size() < 8) return ParseError{ErrorKind::Truncated, 0, file.size(), "shorter than a header"};
+    if (file.size() < 8)
+        return ParseError{ErrorKind::Truncated, 0, file.size(), "shorter than a header"};
     char sig = char(file[0]);
     if (!((sig == 'F' || sig == 'C' || sig == 'Z') && file[1] == 'W' && file[2] == 'S')) {
         return ParseError{ErrorKind::BadSignature, 0, 0, "not a Flash movie"};
@@ -222,7 +281,8 @@ Result<std::vector<uint8_t>> decompressMovie(std::span<const uint8_t> file, cons
     if (sig == 'C') {
         st = inflateZlib(file.subspan(8), cap, out);
     } else {
-        if (file.size() < 17) return ParseError{ErrorKind::Truncated, 0, file.size(), "short LZMA header"};
+        if (file.size() < 17)
+            return ParseError{ErrorKind::Truncated, 0, file.size(), "short LZMA header"};
         uint64_t expected = declared >= 8 ? declared - 8 : 0;
         st = inflateLzma(file.subspan(12, 5), file.subspan(17), expected, cap, out);
     }

@@ -13,7 +13,7 @@
 namespace swf {
 
 struct Header {
-    char signature = 'F';       // 'F' plain, 'C' zlib, 'Z' LZMA
+    char signature = 'F';  // 'F' plain, 'C' zlib, 'Z' LZMA
     uint8_t version = 0;
     uint32_t declaredLength = 0;  // file length claimed by the header (uncompressed)
     Rect frameSize;               // twips
@@ -26,9 +26,9 @@ struct Movie {
     std::vector<Tag> tags;           // main timeline; definitions inline where they occur
     std::vector<ParseError> errors;  // tags that were reported and skipped
     uint64_t uncompressedSize = 0;
-    bool truncated = false;          // the tag list ended without an End tag
+    bool truncated = false;  // the tag list ended without an End tag
 
-    bool actionScript3() const;      // FileAttributes says AS3 and there is ABC code
+    bool actionScript3() const;  // FileAttributes says AS3 and there is ABC code
     bool hasAbcCode() const;
 };
 

@@ -27,7 +27,8 @@ DefineBitsLossless readDefineBitsLossless(ByteReader& r, uint8_t version) {
     b.format = r.u8();
     b.width = r.u16();
     b.height = r.u16();
-    if (b.format == 3) b.colorTableSize = r.u8();
+    if (b.format == 3)
+        b.colorTableSize = r.u8();
     else if (b.format != 4 && b.format != 5)
         r.fail(ErrorKind::Malformed, "unknown lossless format " + std::to_string(b.format));
     b.zlibData = r.byteVector(r.remaining());

@@ -6,13 +6,20 @@ namespace swf {
 
 const char* errorKindName(ErrorKind kind) {
     switch (kind) {
-        case ErrorKind::Truncated: return "truncated";
-        case ErrorKind::BadSignature: return "bad signature";
-        case ErrorKind::BadHeader: return "bad header";
-        case ErrorKind::Decompress: return "decompression failed";
-        case ErrorKind::LimitExceeded: return "limit exceeded";
-        case ErrorKind::Malformed: return "malformed";
-        case ErrorKind::LengthMismatch: return "length mismatch";
+        case ErrorKind::Truncated:
+            return "truncated";
+        case ErrorKind::BadSignature:
+            return "bad signature";
+        case ErrorKind::BadHeader:
+            return "bad header";
+        case ErrorKind::Decompress:
+            return "decompression failed";
+        case ErrorKind::LimitExceeded:
+            return "limit exceeded";
+        case ErrorKind::Malformed:
+            return "malformed";
+        case ErrorKind::LengthMismatch:
+            return "length mismatch";
     }
     return "error";
 }

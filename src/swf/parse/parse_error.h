@@ -33,7 +33,7 @@ struct ParseError {
 // A value or a ParseError.
 template <class T>
 class Result {
-public:
+  public:
     Result(T value) : v_(std::move(value)) {}
     Result(ParseError error) : v_(std::move(error)) {}
 
@@ -47,7 +47,7 @@ public:
     const T* operator->() const { return &value(); }
     const ParseError& error() const { return std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, ParseError> v_;
 };
 

@@ -117,8 +117,8 @@ Shape readShape(ByteReader& r, int shapeVersion, bool withStyles, const Limits& 
     uint32_t count = 0;
     while (true) {
         if (++count > limits.maxShapeRecords) {
-            r.fail(ErrorKind::LimitExceeded, "more than " + std::to_string(limits.maxShapeRecords) +
-                                                 " shape records");
+            r.fail(ErrorKind::LimitExceeded,
+                   "more than " + std::to_string(limits.maxShapeRecords) + " shape records");
         }
         // Some writers drop the end record at the very end of a tag.
         if (r.atEnd()) break;
@@ -203,8 +203,9 @@ namespace {
 void readMorphGradient(ByteReader& r, Gradient& a, Gradient& b, bool focal) {
     uint8_t head = r.u8();
     // The high bits carry spread and interpolation as in GRADIENT.
-    a.spread = b.spread = SpreadMode((head >> 6) & 3) == SpreadMode(3) ? SpreadMode::Pad
-                                                                        : SpreadMode((head >> 6) & 3);
+    a.spread = b.spread = SpreadMode((head >> 6) & 3) == SpreadMode(3)
+                              ? SpreadMode::Pad
+                              : SpreadMode((head >> 6) & 3);
     a.interpolation = b.interpolation =
         ((head >> 4) & 3) == 1 ? InterpolationMode::Linear : InterpolationMode::Normal;
     int n = head & 0x0f;

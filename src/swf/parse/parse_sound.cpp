@@ -46,8 +46,10 @@ DefineSound readDefineSound(ByteReader& r) {
 StartSound readStartSound(ByteReader& r, uint8_t version) {
     StartSound s;
     s.version = version;
-    if (version == 1) s.soundId = r.u16();
-    else s.className = r.cstring();
+    if (version == 1)
+        s.soundId = r.u16();
+    else
+        s.className = r.cstring();
     s.info = readSoundInfo(r);
     return s;
 }

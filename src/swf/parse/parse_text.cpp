@@ -6,8 +6,9 @@ namespace {
 
 // Reads glyph shapes given their offsets, measured from `tableStart` (the start of
 // the offset table inside `r`), up to `end`.
-std::vector<Shape> readGlyphs(ByteReader& r, size_t tableStart, const std::vector<uint32_t>& offsets,
-                              size_t end, const Limits& limits) {
+std::vector<Shape> readGlyphs(ByteReader& r, size_t tableStart,
+                              const std::vector<uint32_t>& offsets, size_t end,
+                              const Limits& limits) {
     std::vector<Shape> glyphs;
     glyphs.reserve(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
@@ -19,7 +20,8 @@ std::vector<Shape> readGlyphs(ByteReader& r, size_t tableStart, const std::vecto
             glyphs.back().styleTables.emplace_back();
             continue;
         }
-        ByteReader g(r.data().subspan(from, to - from), r.absolutePos() - r.pos() + from, r.tagCode());
+        ByteReader g(r.data().subspan(from, to - from), r.absolutePos() - r.pos() + from,
+                     r.tagCode());
         try {
             glyphs.push_back(readShape(g, 1, false, limits));
         } catch (const ReadFailure&) {

@@ -78,9 +78,10 @@ struct FillStyle {
     uint16_t bitmapId = 0;
     bool operator==(const FillStyle&) const = default;
     bool isBitmap() const { return uint8_t(type) >= 0x40; }
-    bool isGradient() const { return type == FillType::LinearGradient ||
-                                     type == FillType::RadialGradient ||
-                                     type == FillType::FocalRadialGradient; }
+    bool isGradient() const {
+        return type == FillType::LinearGradient || type == FillType::RadialGradient ||
+               type == FillType::FocalRadialGradient;
+    }
 };
 
 enum class CapStyle : uint8_t { Round = 0, None = 1, Square = 2 };
@@ -93,7 +94,7 @@ struct LineStyle {
     CapStyle startCap = CapStyle::Round, endCap = CapStyle::Round;
     JoinStyle join = JoinStyle::Round;
     bool noHScale = false, noVScale = false, pixelHinting = false, noClose = false;
-    double miterLimit = 3;  // 8.8
+    double miterLimit = 3;          // 8.8
     std::optional<FillStyle> fill;  // a stroke painted with a fill style
     bool operator==(const LineStyle&) const = default;
 };
@@ -103,8 +104,7 @@ struct ShapeRecord {
     enum class Kind : uint8_t { StyleChange, StraightEdge, CurvedEdge };
     Kind kind = Kind::StraightEdge;
     // StyleChange
-    bool hasMove = false, hasFill0 = false, hasFill1 = false, hasLine = false,
-         hasNewStyles = false;
+    bool hasMove = false, hasFill0 = false, hasFill1 = false, hasLine = false, hasNewStyles = false;
     int32_t moveX = 0, moveY = 0;
     uint32_t fill0 = 0, fill1 = 0, line = 0;  // 1-based; 0 = none
     // New style arrays (index into Shape::styleTables, valid when hasNewStyles).
@@ -130,11 +130,18 @@ struct Shape {
 // FILTERLIST entries of PlaceObject3.
 struct Filter {
     enum class Type : uint8_t {
-        DropShadow = 0, Blur = 1, Glow = 2, Bevel = 3, GradientGlow = 4, Convolution = 5,
-        ColorMatrix = 6, GradientBevel = 7
+        DropShadow = 0,
+        Blur = 1,
+        Glow = 2,
+        Bevel = 3,
+        GradientGlow = 4,
+        Convolution = 5,
+        ColorMatrix = 6,
+        GradientBevel = 7
     };
     Type type = Type::Blur;
-    std::vector<Rgba> colors;   // one for shadow/glow/bevel (shadow, highlight), several for gradients
+    std::vector<Rgba>
+        colors;  // one for shadow/glow/bevel (shadow, highlight), several for gradients
     std::vector<uint8_t> ratios;
     double blurX = 0, blurY = 0;  // pixels (16.16)
     double angle = 0;             // radians (16.16)
@@ -152,8 +159,20 @@ struct Filter {
 };
 
 enum class BlendMode : uint8_t {
-    Normal = 0, Layer = 2, Multiply = 3, Screen = 4, Lighten = 5, Darken = 6, Difference = 7,
-    Add = 8, Subtract = 9, Invert = 10, Alpha = 11, Erase = 12, Overlay = 13, HardLight = 14
+    Normal = 0,
+    Layer = 2,
+    Multiply = 3,
+    Screen = 4,
+    Lighten = 5,
+    Darken = 6,
+    Difference = 7,
+    Add = 8,
+    Subtract = 9,
+    Invert = 10,
+    Alpha = 11,
+    Erase = 12,
+    Overlay = 13,
+    HardLight = 14
 };
 
 // Readers for the records above; they throw ReadFailure through ByteReader.

@@ -35,15 +35,14 @@ struct DefineSprite {
     bool operator==(const DefineSprite&) const;
 };
 
-using TagBody = std::variant<UnknownTag, End, ShowFrame, SetBackgroundColor, FileAttributes,
-                             FrameLabel, Metadata, ScriptLimits, SetTabIndex, ExportAssets,
-                             ImportAssets, DefineSceneAndFrameLabelData, DoABC,
-                             DefineScalingGrid, DoAction, DoInitAction, PlaceObject,
-                             RemoveObject, DefineShape, DefineMorphShape, JPEGTables, DefineBits,
-                             DefineBitsLossless, DefineFont, DefineFontInfo, DefineFont2,
-                             DefineFontName, DefineText, DefineEditText, DefineButton,
-                             DefineButtonCxform, DefineSound, StartSound, SoundStreamHead,
-                             SoundStreamBlock, DefineButtonSound, DefineSprite>;
+using TagBody =
+    std::variant<UnknownTag, End, ShowFrame, SetBackgroundColor, FileAttributes, FrameLabel,
+                 Metadata, ScriptLimits, SetTabIndex, ExportAssets, ImportAssets,
+                 DefineSceneAndFrameLabelData, DoABC, DefineScalingGrid, DoAction, DoInitAction,
+                 PlaceObject, RemoveObject, DefineShape, DefineMorphShape, JPEGTables, DefineBits,
+                 DefineBitsLossless, DefineFont, DefineFontInfo, DefineFont2, DefineFontName,
+                 DefineText, DefineEditText, DefineButton, DefineButtonCxform, DefineSound,
+                 StartSound, SoundStreamHead, SoundStreamBlock, DefineButtonSound, DefineSprite>;
 
 struct Tag {
     uint16_t code = 0;

@@ -71,7 +71,8 @@ SoundStreamBlock readSoundStreamBlock(ByteReader& r);
 DefineButtonSound readDefineButtonSound(ByteReader& r);
 
 // Sprites (recursive: parses the inner tag list)
-DefineSprite readDefineSprite(ByteReader& r, const TagContext& ctx, std::vector<ParseError>& errors);
+DefineSprite readDefineSprite(ByteReader& r, const TagContext& ctx,
+                              std::vector<ParseError>& errors);
 
 // The tag loop shared by the movie and by sprites. Stops at End or the end of data.
 // Returns true when an End tag was seen.

@@ -10,7 +10,10 @@
 namespace swf {
 
 enum ButtonState : uint8_t {
-    ButtonStateUp = 1, ButtonStateOver = 2, ButtonStateDown = 4, ButtonStateHitTest = 8
+    ButtonStateUp = 1,
+    ButtonStateOver = 2,
+    ButtonStateDown = 4,
+    ButtonStateHitTest = 8
 };
 
 struct ButtonRecord {

@@ -34,8 +34,8 @@ enum ClipEvent : uint32_t {
 };
 
 struct ClipActionRecord {
-    uint32_t events = 0;   // ClipEvent bits
-    uint8_t keyCode = 0;   // for ClipEventKeyPress
+    uint32_t events = 0;  // ClipEvent bits
+    uint8_t keyCode = 0;  // for ClipEventKeyPress
     std::vector<uint8_t> actions;
     bool operator==(const ClipActionRecord&) const = default;
 };

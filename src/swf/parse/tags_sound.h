@@ -9,15 +9,21 @@
 namespace swf {
 
 enum class SoundFormat : uint8_t {
-    UncompressedNativeEndian = 0, Adpcm = 1, Mp3 = 2, UncompressedLittleEndian = 3,
-    Nellymoser16k = 4, Nellymoser8k = 5, Nellymoser = 6, Speex = 11
+    UncompressedNativeEndian = 0,
+    Adpcm = 1,
+    Mp3 = 2,
+    UncompressedLittleEndian = 3,
+    Nellymoser16k = 4,
+    Nellymoser8k = 5,
+    Nellymoser = 6,
+    Speex = 11
 };
 
 // Rates 5512.5, 11025, 22050, 44100 Hz are stored as 0..3.
 int soundRateHz(uint8_t rateCode);
 
 struct SoundEnvelopePoint {
-    uint32_t pos44 = 0;  // position in 44.1 kHz samples
+    uint32_t pos44 = 0;                      // position in 44.1 kHz samples
     uint16_t leftLevel = 0, rightLevel = 0;  // 0..32768
     bool operator==(const SoundEnvelopePoint&) const = default;
 };

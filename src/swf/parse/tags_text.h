@@ -40,8 +40,8 @@ struct KerningRecord {
 struct DefineFont2 {
     uint8_t version = 2;
     uint16_t id = 0;
-    bool hasLayout = false, shiftJis = false, smallText = false, ansi = false,
-         wideOffsets = false, wideCodes = false, italic = false, bold = false;
+    bool hasLayout = false, shiftJis = false, smallText = false, ansi = false, wideOffsets = false,
+         wideCodes = false, italic = false, bold = false;
     uint8_t languageCode = 0;
     std::string name;
     std::vector<Shape> glyphs;
@@ -89,9 +89,8 @@ enum class TextAlign : uint8_t { Left = 0, Right = 1, Center = 2, Justify = 3 };
 struct DefineEditText {
     uint16_t id = 0;
     Rect bounds;
-    bool wordWrap = false, multiline = false, password = false, readOnly = false,
-         autoSize = false, noSelect = false, border = false, wasStatic = false, html = false,
-         useOutlines = false;
+    bool wordWrap = false, multiline = false, password = false, readOnly = false, autoSize = false,
+         noSelect = false, border = false, wasStatic = false, html = false, useOutlines = false;
     std::optional<uint16_t> fontId;
     std::optional<std::string> fontClass;
     uint16_t fontHeight = 240;  // twips
@@ -100,7 +99,7 @@ struct DefineEditText {
     bool hasLayout = false;
     TextAlign align = TextAlign::Left;
     uint16_t leftMargin = 0, rightMargin = 0, indent = 0;  // twips
-    int16_t leading = 0;                                  // twips
+    int16_t leading = 0;                                   // twips
     std::string variableName;
     std::optional<std::string> initialText;
     bool operator==(const DefineEditText&) const = default;

@@ -7,25 +7,25 @@
 namespace swf {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Microseconds since an arbitrary fixed point; never goes backwards.
     virtual int64_t nowUs() const = 0;
 };
 
 class SteadyClock : public Clock {
-public:
+  public:
     int64_t nowUs() const override;
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     int64_t nowUs() const override { return now_; }
     void setUs(int64_t t) { now_ = t; }
     void advanceUs(int64_t dt) { now_ += dt; }
     void advanceMs(double ms) { now_ += int64_t(ms * 1000.0); }
 
-private:
+  private:
     int64_t now_ = 0;
 };
 

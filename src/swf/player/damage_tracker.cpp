@@ -16,7 +16,8 @@ uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + 0x9e3
 // Twips a filter list can paint beyond an object (blur and shadow reach).
 int32_t filterReach(const std::vector<Filter>& filters) {
     double r = 0;
-    for (const Filter& f : filters) r += (std::max(f.blurX, f.blurY) * std::max(f.passes, 1) + f.distance + 2) * 20;
+    for (const Filter& f : filters)
+        r += (std::max(f.blurX, f.blurY) * std::max(f.passes, 1) + f.distance + 2) * 20;
     return int32_t(std::ceil(r));
 }
 
@@ -50,7 +51,8 @@ Rect DamageTracker::update(const Stage& stage, bool& everything) {
         l.walk = walk_;
     };
     std::function<void(const DisplayObject&, const Matrix&, uint64_t, int32_t, int)> visit =
-        [&](const DisplayObject& o, const Matrix& parent, uint64_t chain, int32_t reach, int depth) {
+        [&](const DisplayObject& o, const Matrix& parent, uint64_t chain, int32_t reach,
+            int depth) {
             if (!o.visible() || depth > stage.limits().maxDisplayDepthNesting) return;
             Matrix m = multiply(parent, o.matrix());
             if (o.isScriptMask()) return;  // drawn only as the clip of its owner
@@ -63,7 +65,8 @@ Rect DamageTracker::update(const Stage& stage, bool& everything) {
             fp = mix(fp, uint64_t(o.depth()) << 1 | (o.clipDepth() > 0));
             int32_t r = reach + filterReach(o.filters());
             if (o.opaqueBackground()) {
-                touch(mix(o.instanceId(), 0x0b), fp, grow(transformRect(m, stage.localBounds(o)), r));
+                touch(mix(o.instanceId(), 0x0b), fp,
+                      grow(transformRect(m, stage.localBounds(o)), r));
             }
             switch (o.kind()) {
                 case DisplayKind::MovieClip: {
@@ -71,11 +74,13 @@ Rect DamageTracker::update(const Stage& stage, bool& everything) {
                     if (!clip.drawing().empty())
                         touch(mix(o.instanceId(), 0xd1), mix(fp, clip.drawing().version()),
                               grow(transformRect(m, clip.drawing().bounds()), r + 400));
-                    for (const auto& [d, c] : clip.children().items()) visit(*c, m, fp, r, depth + 1);
+                    for (const auto& [d, c] : clip.children().items())
+                        visit(*c, m, fp, r, depth + 1);
                     return;
                 }
                 case DisplayKind::Button:
-                    for (const auto& [d, c] : static_cast<const ButtonObject&>(o).children().items())
+                    for (const auto& [d, c] :
+                         static_cast<const ButtonObject&>(o).children().items())
                         visit(*c, m, fp, r, depth + 1);
                     return;
                 case DisplayKind::EditText: {

@@ -17,14 +17,17 @@ class Stage;
 class ScriptHost;
 
 class DamageTracker {
-public:
+  public:
     // Walks the stage and returns the stage-twips rectangle that changed since
     // the last call (empty when nothing did). `everything` is set when the
     // damage should be taken as the whole stage (the first walk).
     Rect update(const Stage& stage, bool& everything);
-    void reset() { leaves_.clear(); first_ = true; }
+    void reset() {
+        leaves_.clear();
+        first_ = true;
+    }
 
-private:
+  private:
     struct Leaf {
         uint64_t fingerprint = 0;
         Rect rect;

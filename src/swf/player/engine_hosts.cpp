@@ -1,11 +1,11 @@
 #include "swf/player/engine_hosts.h"
 
+#include <memory>
+
 #include "swf/audio/timeline_sound_host.h"
 #include "swf/avm1/engine/script_engine.h"
 #include "swf/player/clock.h"
 #include "swf/player/player.h"
-
-#include <memory>
 
 namespace swf {
 

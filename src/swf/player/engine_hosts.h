@@ -8,8 +8,8 @@ namespace swf {
 class Player;
 
 struct HostOptions {
-    bool withAudio = true;   // false: sounds are decoded and mixed but never played
-    bool headless = false;   // the tool: no audio device, a null sink
+    bool withAudio = true;  // false: sounds are decoded and mixed but never played
+    bool headless = false;  // the tool: no audio device, a null sink
     double scriptTimeoutSeconds = 15.0;
 };
 

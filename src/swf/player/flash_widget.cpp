@@ -11,7 +11,6 @@
 
 #include "swf/player/clock.h"
 #include "swf/player/engine_hosts.h"
-#include "swf/player/engine_hosts.h"
 #include "swf/player/key_codes.h"
 #include "swf/player/player.h"
 #include "swf/timeline/movie_definition.h"
@@ -21,7 +20,7 @@ namespace swf {
 struct FlashWidget::Impl {
     QString path;
     std::unique_ptr<Player> player;
-    QString notice;            // shown instead of a movie (missing file, AS3 ...)
+    QString notice;  // shown instead of a movie (missing file, AS3 ...)
     std::optional<QColor> background;
     Clock* clock = nullptr;
     QTimer timer;
@@ -74,7 +73,8 @@ void FlashWidget::setMovie(const QString& path) {
     }
     if (p->isActionScript3()) {
         // The timeline still plays; its scripts never run.
-        d->notice = QStringLiteral("此动画使用 ActionScript 3，暂不支持：%1").arg(QFileInfo(path).fileName());
+        d->notice = QStringLiteral("此动画使用 ActionScript 3，暂不支持：%1")
+                        .arg(QFileInfo(path).fileName());
     }
     d->player = std::move(p);
     update();

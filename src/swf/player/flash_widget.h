@@ -16,7 +16,7 @@ class Player;
 
 class FlashWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FlashWidget(QWidget* parent = nullptr);
     ~FlashWidget() override;
 
@@ -54,11 +54,11 @@ public:
     // The engine behind the widget (null without a movie).
     Player* player() const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // Emitted when the control gains the input focus (click, tab or programmatic).
     void focusEntered();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,7 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

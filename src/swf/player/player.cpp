@@ -17,8 +17,11 @@
 namespace swf {
 
 Player::Player(const Limits& limits)
-    : limits_(limits), renderer_(makePainterRenderer()), ownClock_(std::make_unique<SteadyClock>()),
-      damage_(std::make_unique<DamageTracker>()), pending_(emptyRect()) {
+    : limits_(limits),
+      renderer_(makePainterRenderer()),
+      ownClock_(std::make_unique<SteadyClock>()),
+      damage_(std::make_unique<DamageTracker>()),
+      pending_(emptyRect()) {
     clock_ = ownClock_.get();
 }
 
@@ -47,7 +50,8 @@ bool Player::loadFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         loadError_ = LoadError::Unreadable;
-        loadErrorDetail_ = "cannot read " + path.toStdString() + ": " + f.errorString().toStdString();
+        loadErrorDetail_ =
+            "cannot read " + path.toStdString() + ": " + f.errorString().toStdString();
         return false;
     }
     // A movie file larger than the decompression cap cannot be valid.
@@ -65,7 +69,8 @@ bool Player::loadBytes(std::vector<uint8_t> bytes) {
     unload();
     auto parsed = parseMovie(bytes, limits_);
     if (!parsed) {
-        loadError_ = parsed.error().kind == ErrorKind::BadSignature ? LoadError::NotFlash : LoadError::Broken;
+        loadError_ = parsed.error().kind == ErrorKind::BadSignature ? LoadError::NotFlash
+                                                                    : LoadError::Broken;
         loadErrorDetail_ = parsed.error().toString();
         return false;
     }
@@ -241,7 +246,8 @@ QRect Player::pendingDamage(const QRectF& area) {
     if (pendingAll_) return target.toAlignedRect();
     if (isEmpty(pending_)) return {};
     QTransform t = showAllTransform(movie_->header().frameSize, area);
-    QRectF dev = t.mapRect(QRectF(pending_.xMin, pending_.yMin, pending_.width(), pending_.height()));
+    QRectF dev =
+        t.mapRect(QRectF(pending_.xMin, pending_.yMin, pending_.width(), pending_.height()));
     return dev.toAlignedRect().adjusted(-1, -1, 1, 1) & target.toAlignedRect();
 }
 

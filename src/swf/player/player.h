@@ -31,7 +31,7 @@ struct Movie;
 enum class LoadError { None, NoFile, Unreadable, NotFlash, Broken };
 
 class Player {
-public:
+  public:
     explicit Player(const Limits& limits = {});
     ~Player();
     Player(const Player&) = delete;
@@ -116,7 +116,7 @@ public:
     void setVolume(int volume);
     int volume() const { return volume_; }
 
-private:
+  private:
     QPointF toStageTwips(QPointF pos, const QRectF& area) const;
     void renderInto(QImage& img);
     bool finishLoad(std::shared_ptr<Movie> movie);
@@ -141,7 +141,7 @@ private:
     uint64_t backVersion_ = 0;
     const void* backStage_ = nullptr;
     std::unique_ptr<DamageTracker> damage_;
-    Rect pending_;         // stage twips, accumulated since the last paint
+    Rect pending_;  // stage twips, accumulated since the last paint
     bool pendingAll_ = true;
 };
 

@@ -37,7 +37,8 @@ QByteArray fixJpeg(const std::vector<uint8_t>& data, const std::vector<uint8_t>*
         QByteArray t(reinterpret_cast<const char*>(tables->data()), qsizetype(tables->size()));
         t = stripEoiSoi(t);
         // Tables end with EOI and the body starts with SOI; splice them together.
-        if (t.size() >= 2 && uchar(t[t.size() - 2]) == 0xff && uchar(t[t.size() - 1]) == 0xd9) t.chop(2);
+        if (t.size() >= 2 && uchar(t[t.size() - 2]) == 0xff && uchar(t[t.size() - 1]) == 0xd9)
+            t.chop(2);
         QByteArray b = stripEoiSoi(body);
         if (b.size() >= 2 && uchar(b[0]) == 0xff && uchar(b[1]) == 0xd8) b.remove(0, 2);
         return t + b;
@@ -54,7 +55,8 @@ QImage decodeBitmap(const BitmapDefinition& def, const Limits& limits) {
         if (!px) return {};
         QImage img(px->width, px->height, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < px->height; ++y) {
-            memcpy(img.scanLine(y), px->pixels.data() + size_t(y) * px->width, size_t(px->width) * 4);
+            memcpy(img.scanLine(y), px->pixels.data() + size_t(y) * px->width,
+                   size_t(px->width) * 4);
         }
         return img;
     }
@@ -62,7 +64,8 @@ QImage decodeBitmap(const BitmapDefinition& def, const Limits& limits) {
     const DefineBits& b = *def.jpeg;
     auto size = encodedImageSize(b.imageData);
     if (size && uint64_t(size->width) * uint64_t(size->height) > limits.maxBitmapPixels) return {};
-    QByteArray data = fixJpeg(b.imageData, b.version == 1 && def.tables ? &def.tables->data : nullptr);
+    QByteArray data =
+        fixJpeg(b.imageData, b.version == 1 && def.tables ? &def.tables->data : nullptr);
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
@@ -80,7 +83,8 @@ QImage decodeBitmap(const BitmapDefinition& def, const Limits& limits) {
                 for (int x = 0; x < img.width(); ++x) {
                     uint32_t av = a[size_t(y) * img.width() + x];
                     QRgb c = row[x];
-                    row[x] = qRgba(qRed(c) * av / 255, qGreen(c) * av / 255, qBlue(c) * av / 255, int(av));
+                    row[x] = qRgba(qRed(c) * av / 255, qGreen(c) * av / 255, qBlue(c) * av / 255,
+                                   int(av));
                 }
             }
         }

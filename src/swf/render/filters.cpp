@@ -25,7 +25,9 @@ void boxPass(std::vector<float>& px, int w, int h, double radius, bool horizonta
         // Running sum with a fractional tap at each end.
         for (int c = 0; c < 4; ++c) {
             double sum = 0;
-            auto at = [&](int i) -> float { return (i < 0 || i >= len) ? 0.0f : line[size_t(i) * 4 + c]; };
+            auto at = [&](int i) -> float {
+                return (i < 0 || i >= len) ? 0.0f : line[size_t(i) * 4 + c];
+            };
             for (int i = -r; i <= r; ++i) sum += at(i);
             for (int i = 0; i < len; ++i) {
                 double v = sum + frac * (at(i - r - 1) + at(i + r + 1));
@@ -80,7 +82,8 @@ std::vector<float> shadowPlane(const QImage& img, double bx, double by, int pass
         for (int x = 0; x < w; ++x) {
             int sx = x - ox;
             float v;
-            if (sx < 0 || sy < 0 || sx >= w || sy >= h) v = inner ? 255.0f : 0.0f;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                v = inner ? 255.0f : 0.0f;
             else {
                 v = float(qAlpha(reinterpret_cast<const QRgb*>(img.constScanLine(sy))[sx]));
                 if (inner) v = 255.0f - v;
@@ -93,7 +96,8 @@ std::vector<float> shadowPlane(const QImage& img, double bx, double by, int pass
         boxPass(a, w, h, by / 2.0, false);
     }
     std::vector<float> plane(size_t(w) * h);
-    for (size_t i = 0; i < plane.size(); ++i) plane[i] = std::min(255.0f, a[i * 4] * float(strength));
+    for (size_t i = 0; i < plane.size(); ++i)
+        plane[i] = std::min(255.0f, a[i * 4] * float(strength));
     return plane;
 }
 
@@ -129,14 +133,17 @@ void compositeShadow(QImage& img, const std::vector<float>& plane, const Rgba& c
                     r = cr, g = cg, b = cb, a = ca;
                 } else if (onTop) {
                     float k = 1.0f - pa;
-                    r = qRed(s) * k + cr, g = qGreen(s) * k + cg, b = qBlue(s) * k + cb, a = qAlpha(s) * k + ca;
+                    r = qRed(s) * k + cr, g = qGreen(s) * k + cg, b = qBlue(s) * k + cb,
+                    a = qAlpha(s) * k + ca;
                 } else {
                     float k = 1.0f - sa;  // shadow behind the object
-                    r = qRed(s) + cr * k, g = qGreen(s) + cg * k, b = qBlue(s) + cb * k, a = qAlpha(s) + ca * k;
+                    r = qRed(s) + cr * k, g = qGreen(s) + cg * k, b = qBlue(s) + cb * k,
+                    a = qAlpha(s) + ca * k;
                 }
             }
             int ia = std::clamp(int(std::lround(a)), 0, 255);
-            row[x] = qRgba(std::clamp(int(std::lround(r)), 0, ia), std::clamp(int(std::lround(g)), 0, ia),
+            row[x] = qRgba(std::clamp(int(std::lround(r)), 0, ia),
+                           std::clamp(int(std::lround(g)), 0, ia),
                            std::clamp(int(std::lround(b)), 0, ia), ia);
         }
     }
@@ -213,8 +220,8 @@ void applyFilters(QImage& img, const std::vector<Filter>& filters, double scale)
                 double dx = std::cos(f.angle) * f.distance * scale;
                 double dy = std::sin(f.angle) * f.distance * scale;
                 auto plane = shadowPlane(img, bx, by, passes, f.strength, dx, dy, f.inner);
-                compositeShadow(img, plane, f.colors.empty() ? Rgba{} : f.colors[0], f.inner, f.knockout,
-                                !f.compositeSource, false);
+                compositeShadow(img, plane, f.colors.empty() ? Rgba{} : f.colors[0], f.inner,
+                                f.knockout, !f.compositeSource, false);
                 break;
             }
             case Filter::Type::Glow:
@@ -293,10 +300,11 @@ void blendAlphaMask(QImage& dst, const QImage& src, const QImage& coverage, QPoi
             int cov = qAlpha(c[x]);
             if (cov == 0) continue;
             int a = qAlpha(s[x]);
-            int keep = erase ? 255 - a : a;                      // factor where fully covered
-            int f = ((255 - cov) * 255 + cov * keep) / 255;      // blended by coverage
+            int keep = erase ? 255 - a : a;                  // factor where fully covered
+            int f = ((255 - cov) * 255 + cov * keep) / 255;  // blended by coverage
             QRgb p = d[dx];
-            d[dx] = qRgba(qRed(p) * f / 255, qGreen(p) * f / 255, qBlue(p) * f / 255, qAlpha(p) * f / 255);
+            d[dx] = qRgba(qRed(p) * f / 255, qGreen(p) * f / 255, qBlue(p) * f / 255,
+                          qAlpha(p) * f / 255);
         }
     }
 }

@@ -8,7 +8,9 @@ namespace swf {
 
 namespace {
 
-int32_t mix(int32_t a, int32_t b, double t) { return int32_t(std::lround(a + (double(b) - a) * t)); }
+int32_t mix(int32_t a, int32_t b, double t) {
+    return int32_t(std::lround(a + (double(b) - a) * t));
+}
 
 // A straight edge as a quadratic with its control point in the middle, so it can
 // morph into a curve.
@@ -32,11 +34,14 @@ FillStyle lerpFill(const FillStyle& a, const FillStyle& b, double t) {
     FillStyle f = a;
     f.color = lerp(a.color, b.color, t);
     f.matrix = lerp(a.matrix, b.matrix, t);
-    f.gradient.focalPoint = a.gradient.focalPoint + (b.gradient.focalPoint - a.gradient.focalPoint) * t;
+    f.gradient.focalPoint =
+        a.gradient.focalPoint + (b.gradient.focalPoint - a.gradient.focalPoint) * t;
     for (size_t i = 0; i < f.gradient.records.size() && i < b.gradient.records.size(); ++i) {
-        f.gradient.records[i].ratio = uint8_t(std::lround(
-            a.gradient.records[i].ratio + (double(b.gradient.records[i].ratio) - a.gradient.records[i].ratio) * t));
-        f.gradient.records[i].color = lerp(a.gradient.records[i].color, b.gradient.records[i].color, t);
+        f.gradient.records[i].ratio = uint8_t(
+            std::lround(a.gradient.records[i].ratio +
+                        (double(b.gradient.records[i].ratio) - a.gradient.records[i].ratio) * t));
+        f.gradient.records[i].color =
+            lerp(a.gradient.records[i].color, b.gradient.records[i].color, t);
     }
     return f;
 }
@@ -45,7 +50,8 @@ Shape interpolateMorph(const DefineMorphShape& m, double t) {
     Shape s;
     StyleTable table;
     for (size_t i = 0; i < m.startFills.size(); ++i)
-        table.fills.push_back(i < m.endFills.size() ? lerpFill(m.startFills[i], m.endFills[i], t) : m.startFills[i]);
+        table.fills.push_back(i < m.endFills.size() ? lerpFill(m.startFills[i], m.endFills[i], t)
+                                                    : m.startFills[i]);
     for (size_t i = 0; i < m.startLines.size(); ++i) {
         LineStyle l = m.startLines[i];
         if (i < m.endLines.size()) {
@@ -87,7 +93,8 @@ Shape interpolateMorph(const DefineMorphShape& m, double t) {
         }
         const ShapeRecord& e = b[j++];
         ShapeRecord out;
-        if (r.kind == ShapeRecord::Kind::StraightEdge && e.kind == ShapeRecord::Kind::StraightEdge) {
+        if (r.kind == ShapeRecord::Kind::StraightEdge &&
+            e.kind == ShapeRecord::Kind::StraightEdge) {
             out.kind = ShapeRecord::Kind::StraightEdge;
             out.dx = mix(r.dx, e.dx, t);
             out.dy = mix(r.dy, e.dy, t);

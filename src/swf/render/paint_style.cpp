@@ -53,17 +53,23 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
         // band of its own, so build that table and step through it.
         auto mixAt = [&](int i) -> std::array<double, 4> {
             double t = i / 255.0;
-            if (t <= base.front().pos) return {double(base.front().c.r), double(base.front().c.g), double(base.front().c.b), double(base.front().c.a)};
-            if (t >= base.back().pos) return {double(base.back().c.r), double(base.back().c.g), double(base.back().c.b), double(base.back().c.a)};
+            if (t <= base.front().pos)
+                return {double(base.front().c.r), double(base.front().c.g),
+                        double(base.front().c.b), double(base.front().c.a)};
+            if (t >= base.back().pos)
+                return {double(base.back().c.r), double(base.back().c.g), double(base.back().c.b),
+                        double(base.back().c.a)};
             size_t k = 0;
             while (k + 1 < base.size() && base[k + 1].pos <= t) ++k;
             const Stop& a = base[k];
             const Stop& b = base[std::min(k + 1, base.size() - 1)];
             double u = b.pos > a.pos ? (t - a.pos) / (b.pos - a.pos) : 0;
             auto ch = [&](uint8_t x, uint8_t y) {
-                return linear ? fromLinear(toLinear(x) * (1 - u) + toLinear(y) * u) : x + (double(y) - x) * u;
+                return linear ? fromLinear(toLinear(x) * (1 - u) + toLinear(y) * u)
+                              : x + (double(y) - x) * u;
             };
-            return {ch(a.c.r, b.c.r), ch(a.c.g, b.c.g), ch(a.c.b, b.c.b), a.c.a + (double(b.c.a) - a.c.a) * u};
+            return {ch(a.c.r, b.c.r), ch(a.c.g, b.c.g), ch(a.c.b, b.c.b),
+                    a.c.a + (double(b.c.a) - a.c.a) * u};
         };
         for (int i = 0; i < 256; ++i) {
             auto c = mixAt(i);
@@ -74,7 +80,8 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
             stops.append({to, q});
         }
         for (int i = 1; i < stops.size(); ++i)
-            if (stops[i].first <= stops[i - 1].first) stops[i].first = std::min(1.0, stops[i - 1].first + 1e-7);
+            if (stops[i].first <= stops[i - 1].first)
+                stops[i].first = std::min(1.0, stops[i - 1].first + 1e-7);
         return stops;
     }
     // Ratio r is entry r of a 256-entry table over the gradient square: its
@@ -106,14 +113,16 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
                      fromLinear(toLinear(s0.c.g) * (1 - t) + toLinear(s1.c.g) * t),
                      fromLinear(toLinear(s0.c.b) * (1 - t) + toLinear(s1.c.b) * t), a);
             } else {
-                push(pos, s0.c.r + (double(s1.c.r) - s0.c.r) * t, s0.c.g + (double(s1.c.g) - s0.c.g) * t,
-                     s0.c.b + (double(s1.c.b) - s0.c.b) * t, a);
+                push(pos, s0.c.r + (double(s1.c.r) - s0.c.r) * t,
+                     s0.c.g + (double(s1.c.g) - s0.c.g) * t, s0.c.b + (double(s1.c.b) - s0.c.b) * t,
+                     a);
             }
         }
     }
     // Qt needs strictly increasing positions; equal ratios make a hard edge.
     for (int i = 1; i < stops.size(); ++i) {
-        if (stops[i].first <= stops[i - 1].first) stops[i].first = std::min(1.0, stops[i - 1].first + 1e-6);
+        if (stops[i].first <= stops[i - 1].first)
+            stops[i].first = std::min(1.0, stops[i - 1].first + 1e-6);
     }
     return stops;
 }
@@ -130,14 +139,21 @@ QBrush gradientBrush(const FillStyle& f, const ColorTransform& cx) {
     if (f.type == FillType::LinearGradient) {
         grad = &lin;
     } else {
-        double focal = std::clamp(f.type == FillType::FocalRadialGradient ? f.gradient.focalPoint : 0.0, -0.998, 0.998);
+        double focal = std::clamp(
+            f.type == FillType::FocalRadialGradient ? f.gradient.focalPoint : 0.0, -0.998, 0.998);
         rad = QRadialGradient(QPointF(0, 0), 16384, QPointF(focal * 16384, 0));
         grad = &rad;
     }
     switch (f.gradient.spread) {
-        case SpreadMode::Pad: grad->setSpread(QGradient::PadSpread); break;
-        case SpreadMode::Reflect: grad->setSpread(QGradient::ReflectSpread); break;
-        case SpreadMode::Repeat: grad->setSpread(QGradient::RepeatSpread); break;
+        case SpreadMode::Pad:
+            grad->setSpread(QGradient::PadSpread);
+            break;
+        case SpreadMode::Reflect:
+            grad->setSpread(QGradient::ReflectSpread);
+            break;
+        case SpreadMode::Repeat:
+            grad->setSpread(QGradient::RepeatSpread);
+            break;
     }
     grad->setStops(stopsFor(f.gradient, cx));
     QBrush b(*grad);
@@ -147,8 +163,10 @@ QBrush gradientBrush(const FillStyle& f, const ColorTransform& cx) {
 
 QPen linePen(const LineStyle& l, const ColorTransform& cx, double deviceScale, double stageScale) {
     QPen pen;
-    if (l.fill) pen.setBrush(gradientBrush(*l.fill, cx));
-    else pen.setColor(toQColor(l.color, cx));
+    if (l.fill)
+        pen.setBrush(gradientBrush(*l.fill, cx));
+    else
+        pen.setColor(toQColor(l.color, cx));
     double w = l.width;
     double devW = w * deviceScale;
     if (l.noHScale || l.noVScale) devW = w / 20.0 * stageScale;
@@ -164,19 +182,26 @@ QPen linePen(const LineStyle& l, const ColorTransform& cx, double deviceScale, d
     }
     auto cap = [](CapStyle c) {
         switch (c) {
-            case CapStyle::None: return Qt::FlatCap;
-            case CapStyle::Square: return Qt::SquareCap;
-            default: return Qt::RoundCap;
+            case CapStyle::None:
+                return Qt::FlatCap;
+            case CapStyle::Square:
+                return Qt::SquareCap;
+            default:
+                return Qt::RoundCap;
         }
     };
     pen.setCapStyle(cap(l.startCap));
     switch (l.join) {
-        case JoinStyle::Bevel: pen.setJoinStyle(Qt::BevelJoin); break;
+        case JoinStyle::Bevel:
+            pen.setJoinStyle(Qt::BevelJoin);
+            break;
         case JoinStyle::Miter:
             pen.setJoinStyle(Qt::MiterJoin);
             pen.setMiterLimit(std::max(1.0, l.miterLimit));
             break;
-        default: pen.setJoinStyle(Qt::RoundJoin); break;
+        default:
+            pen.setJoinStyle(Qt::RoundJoin);
+            break;
     }
     return pen;
 }

@@ -17,20 +17,23 @@ namespace swf {
 
 namespace {
 
-double deviceScale(const QTransform& t) { return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())); }
+double deviceScale(const QTransform& t) {
+    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
 
 QRectF toQRect(const Rect& r) { return QRectF(r.xMin, r.yMin, r.width(), r.height()); }
 
 class PainterRenderer : public Renderer {
-public:
-    void render(const Stage& stage, QPainter& p, const QTransform& t, const RenderOptions& o) override;
+  public:
+    void render(const Stage& stage, QPainter& p, const QTransform& t,
+                const RenderOptions& o) override;
     ShapeQuery* shapeQuery() override { return &cache_; }
     void reset() override {
         cache_.clear();
         strokes_.clear();
     }
 
-private:
+  private:
     struct Ctx {
         QPainter* p = nullptr;
         QImage* target = nullptr;  // the image `p` paints on, when it is one
@@ -39,12 +42,16 @@ private:
     };
 
     void drawList(const DisplayList& list, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
-    void drawObject(const DisplayObject& o, const QTransform& parentT, const ColorTransform& parentCx, Ctx& ctx);
-    void drawContent(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
-    void drawLayered(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawObject(const DisplayObject& o, const QTransform& parentT,
+                    const ColorTransform& parentCx, Ctx& ctx);
+    void drawContent(const DisplayObject& o, const QTransform& t, const ColorTransform& cx,
+                     Ctx& ctx);
+    void drawLayered(const DisplayObject& o, const QTransform& t, const ColorTransform& cx,
+                     Ctx& ctx);
     void drawShape(const CompiledShape& s, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
     void drawText(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
-    void drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
+    void drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx,
+                        Ctx& ctx);
     void addMaskPath(const DisplayObject& o, const QTransform& t, QPainterPath& out, int guard);
     bool needsLayer(const DisplayObject& o, const Ctx& ctx) const;
     const QPainterPath& strokeOutline(const StrokeRun& st, double width);
@@ -65,7 +72,8 @@ void PainterRenderer::setHints(QPainter& p) const {
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
-void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& t, const RenderOptions& o) {
+void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& t,
+                             const RenderOptions& o) {
     stage_ = &stage;
     options_ = o;
     cache_.setMovie(&stage.movie());
@@ -88,7 +96,8 @@ void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& 
     p.restore();
 }
 
-void PainterRenderer::drawList(const DisplayList& list, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawList(const DisplayList& list, const QTransform& t,
+                               const ColorTransform& cx, Ctx& ctx) {
     QPainter& p = *ctx.p;
     std::vector<int> masks;  // clip depths of the open masks
     for (const auto& [depth, obj] : list.items()) {
@@ -116,7 +125,8 @@ void PainterRenderer::drawList(const DisplayList& list, const QTransform& t, con
     }
 }
 
-void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, QPainterPath& out, int guard) {
+void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, QPainterPath& out,
+                                  int guard) {
     if (guard > stage_->limits().maxDisplayDepthNesting) return;
     switch (o.kind()) {
         case DisplayKind::Shape:
@@ -126,7 +136,8 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
             for (const auto& layer : s.layers) {
                 for (const StrokeRun& st : layer.strokes) {
                     QPainterPathStroker stroker;
-                    stroker.setWidth(std::max<double>(st.style.width, 1.0 / std::max(deviceScale(t), 1e-9)));
+                    stroker.setWidth(
+                        std::max<double>(st.style.width, 1.0 / std::max(deviceScale(t), 1e-9)));
                     local.addPath(stroker.createStroke(st.path));
                 }
             }
@@ -137,7 +148,8 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(o);
             if (!clip.drawing().empty()) {
-                const CompiledShape& s = cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version());
+                const CompiledShape& s =
+                    cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version());
                 out.addPath(t.map(s.outline));
             }
             for (const auto& [d, ch] : clip.children().items()) {
@@ -175,11 +187,15 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
 bool PainterRenderer::needsLayer(const DisplayObject& o, const Ctx& ctx) const {
     if (!o.filters().empty()) return true;
     switch (o.blendMode()) {
-        case BlendMode::Normal: return false;
-        case BlendMode::Layer: return true;  // a group: children with alpha / erase work on it
+        case BlendMode::Normal:
+            return false;
+        case BlendMode::Layer:
+            return true;  // a group: children with alpha / erase work on it
         case BlendMode::Alpha:
-        case BlendMode::Erase: return ctx.inLayer;
-        default: return true;
+        case BlendMode::Erase:
+            return ctx.inLayer;
+        default:
+            return true;
     }
 }
 
@@ -209,13 +225,16 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
             ctx.p->fillRect(toQRect(b), toQColor(*o.opaqueBackground(), ColorTransform{}));
         }
     }
-    if (needsLayer(o, ctx)) drawLayered(o, t, cx, ctx);
-    else drawContent(o, t, cx, ctx);
+    if (needsLayer(o, ctx))
+        drawLayered(o, t, cx, ctx);
+    else
+        drawContent(o, t, cx, ctx);
     if (masked) ctx.p->restore();
     --ctx.nesting;
 }
 
-void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t,
+                                  const ColorTransform& cx, Ctx& ctx) {
     switch (o.kind()) {
         case DisplayKind::Shape:
         case DisplayKind::MorphShape:
@@ -224,7 +243,8 @@ void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t, c
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(o);
             if (!clip.drawing().empty())
-                drawShape(cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version()), t, cx, ctx);
+                drawShape(cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version()),
+                          t, cx, ctx);
             drawList(clip.children(), t, cx, ctx);
             break;
         }
@@ -251,7 +271,8 @@ void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t, c
     }
 }
 
-void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
+                                  const ColorTransform& cx, Ctx& ctx) {
     QPainter& p = *ctx.p;
     Rect local = stage_->localBounds(o);
     if (isEmpty(local)) return;
@@ -298,7 +319,8 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
             opaque.aAdd = 255;
             drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), opaque, sub);
         }
-        blendAlphaMask(*ctx.target, layer, coverage, area.topLeft(), o.blendMode() == BlendMode::Erase);
+        blendAlphaMask(*ctx.target, layer, coverage, area.topLeft(),
+                       o.blendMode() == BlendMode::Erase);
         return;
     }
     p.save();
@@ -307,19 +329,42 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
     QPainter::CompositionMode cm = QPainter::CompositionMode_SourceOver;
     bool software = false;
     switch (mode) {
-        case BlendMode::Multiply: cm = QPainter::CompositionMode_Multiply; break;
-        case BlendMode::Screen: cm = QPainter::CompositionMode_Screen; break;
-        case BlendMode::Lighten: cm = QPainter::CompositionMode_Lighten; break;
-        case BlendMode::Darken: cm = QPainter::CompositionMode_Darken; break;
-        case BlendMode::Difference: cm = QPainter::CompositionMode_Difference; break;
-        case BlendMode::Add: cm = QPainter::CompositionMode_Plus; break;
-        case BlendMode::Overlay: cm = QPainter::CompositionMode_Overlay; break;
-        case BlendMode::HardLight: cm = QPainter::CompositionMode_HardLight; break;
-        case BlendMode::Alpha: cm = QPainter::CompositionMode_DestinationIn; break;
-        case BlendMode::Erase: cm = QPainter::CompositionMode_DestinationOut; break;
+        case BlendMode::Multiply:
+            cm = QPainter::CompositionMode_Multiply;
+            break;
+        case BlendMode::Screen:
+            cm = QPainter::CompositionMode_Screen;
+            break;
+        case BlendMode::Lighten:
+            cm = QPainter::CompositionMode_Lighten;
+            break;
+        case BlendMode::Darken:
+            cm = QPainter::CompositionMode_Darken;
+            break;
+        case BlendMode::Difference:
+            cm = QPainter::CompositionMode_Difference;
+            break;
+        case BlendMode::Add:
+            cm = QPainter::CompositionMode_Plus;
+            break;
+        case BlendMode::Overlay:
+            cm = QPainter::CompositionMode_Overlay;
+            break;
+        case BlendMode::HardLight:
+            cm = QPainter::CompositionMode_HardLight;
+            break;
+        case BlendMode::Alpha:
+            cm = QPainter::CompositionMode_DestinationIn;
+            break;
+        case BlendMode::Erase:
+            cm = QPainter::CompositionMode_DestinationOut;
+            break;
         case BlendMode::Subtract:
-        case BlendMode::Invert: software = ctx.target != nullptr; break;
-        default: break;
+        case BlendMode::Invert:
+            software = ctx.target != nullptr;
+            break;
+        default:
+            break;
     }
     if (software) {
         p.restore();
@@ -332,7 +377,8 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t, c
     p.restore();
 }
 
-void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t,
+                                     const ColorTransform& cx, Ctx& ctx) {
     QPainter& p = *ctx.p;
     const QImage& img = cache_.bitmap(f.style.bitmapId, cx);
     if (img.isNull()) {
@@ -341,7 +387,8 @@ void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t, c
     }
     bool smooth = options_.antialias() && (f.style.type == FillType::RepeatingBitmap ||
                                            f.style.type == FillType::ClippedBitmap);
-    bool repeat = f.style.type == FillType::RepeatingBitmap || f.style.type == FillType::NonSmoothedRepeatingBitmap;
+    bool repeat = f.style.type == FillType::RepeatingBitmap ||
+                  f.style.type == FillType::NonSmoothedRepeatingBitmap;
     p.setWorldTransform(t);
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     if (repeat) {
@@ -359,12 +406,16 @@ void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t, c
         // Edge clamp: stretch the border rows/columns out a long way.
         const double far = 1e5;
         p.drawImage(QRectF(-far, 0, far, r.height()), img, QRectF(0, 0, 1, img.height()));
-        p.drawImage(QRectF(r.width(), 0, far, r.height()), img, QRectF(img.width() - 1, 0, 1, img.height()));
+        p.drawImage(QRectF(r.width(), 0, far, r.height()), img,
+                    QRectF(img.width() - 1, 0, 1, img.height()));
         p.drawImage(QRectF(0, -far, r.width(), far), img, QRectF(0, 0, img.width(), 1));
-        p.drawImage(QRectF(0, r.height(), r.width(), far), img, QRectF(0, img.height() - 1, img.width(), 1));
+        p.drawImage(QRectF(0, r.height(), r.width(), far), img,
+                    QRectF(0, img.height() - 1, img.width(), 1));
         p.fillRect(QRectF(-far, -far, far, far), QColor::fromRgba(img.pixel(0, 0)));
-        p.fillRect(QRectF(r.width(), -far, far, far), QColor::fromRgba(img.pixel(img.width() - 1, 0)));
-        p.fillRect(QRectF(-far, r.height(), far, far), QColor::fromRgba(img.pixel(0, img.height() - 1)));
+        p.fillRect(QRectF(r.width(), -far, far, far),
+                   QColor::fromRgba(img.pixel(img.width() - 1, 0)));
+        p.fillRect(QRectF(-far, r.height(), far, far),
+                   QColor::fromRgba(img.pixel(0, img.height() - 1)));
         p.fillRect(QRectF(r.width(), r.height(), far, far),
                    QColor::fromRgba(img.pixel(img.width() - 1, img.height() - 1)));
         p.drawImage(QPointF(0, 0), img);
@@ -381,24 +432,35 @@ const QPainterPath& PainterRenderer::strokeOutline(const StrokeRun& st, double w
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     switch (st.style.startCap) {
-        case CapStyle::None: stroker.setCapStyle(Qt::FlatCap); break;
-        case CapStyle::Square: stroker.setCapStyle(Qt::SquareCap); break;
-        default: stroker.setCapStyle(Qt::RoundCap); break;
+        case CapStyle::None:
+            stroker.setCapStyle(Qt::FlatCap);
+            break;
+        case CapStyle::Square:
+            stroker.setCapStyle(Qt::SquareCap);
+            break;
+        default:
+            stroker.setCapStyle(Qt::RoundCap);
+            break;
     }
     switch (st.style.join) {
-        case JoinStyle::Bevel: stroker.setJoinStyle(Qt::BevelJoin); break;
+        case JoinStyle::Bevel:
+            stroker.setJoinStyle(Qt::BevelJoin);
+            break;
         case JoinStyle::Miter:
             stroker.setJoinStyle(Qt::MiterJoin);
             stroker.setMiterLimit(std::max(1.0, st.style.miterLimit));
             break;
-        default: stroker.setJoinStyle(Qt::RoundJoin); break;
+        default:
+            stroker.setJoinStyle(Qt::RoundJoin);
+            break;
     }
     QPainterPath out = stroker.createStroke(st.path);
     out.setFillRule(Qt::WindingFill);
     return strokes_.emplace(key, std::move(out)).first->second;
 }
 
-void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t,
+                                const ColorTransform& cx, Ctx& ctx) {
     QPainter& p = *ctx.p;
     double scale = deviceScale(t);
     for (const auto& layer : s.layers) {
@@ -422,13 +484,15 @@ void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t, con
             // Quantise so the outline cache is reused across small scale changes.
             w = std::round(w * 8) / 8;
             p.setWorldTransform(t);
-            QBrush b = st.style.fill ? gradientBrush(*st.style.fill, cx) : QBrush(toQColor(st.style.color, cx));
+            QBrush b = st.style.fill ? gradientBrush(*st.style.fill, cx)
+                                     : QBrush(toQColor(st.style.color, cx));
             p.fillPath(strokeOutline(st, w), b);
         }
     }
 }
 
-void PainterRenderer::drawText(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawText(const DisplayObject& o, const QTransform& t,
+                               const ColorTransform& cx, Ctx& ctx) {
     const DefineText& text = *o.character()->text;
     QPainter& p = *ctx.p;
     QTransform tt = toQt(text.matrix) * t;

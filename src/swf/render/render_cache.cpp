@@ -28,7 +28,8 @@ const CompiledShape& RenderCache::shape(const Character& c, uint16_t ratio) {
     if (c.kind == CharacterKind::Shape) {
         auto it = shapes_.find(c.id);
         if (it == shapes_.end())
-            it = shapes_.emplace(c.id, compileShape(c.shape->shape, c.shape->usesFillWindingRule)).first;
+            it = shapes_.emplace(c.id, compileShape(c.shape->shape, c.shape->usesFillWindingRule))
+                     .first;
         return it->second;
     }
     if (c.kind == CharacterKind::MorphShape) {
@@ -104,7 +105,8 @@ int RenderCache::kerning(const FontDefinition& font, uint16_t left, uint16_t rig
     auto it = kerning_.find(font.id);
     if (it == kerning_.end()) {
         std::unordered_map<uint32_t, int16_t> table;
-        for (const KerningRecord& k : font.font2->kerning) table[(uint32_t(k.code1) << 16) | k.code2] = k.adjustment;
+        for (const KerningRecord& k : font.font2->kerning)
+            table[(uint32_t(k.code1) << 16) | k.code2] = k.adjustment;
         it = kerning_.emplace(font.id, std::move(table)).first;
     }
     auto k = it->second.find((uint32_t(left) << 16) | right);
@@ -120,7 +122,8 @@ bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double 
     for (const auto& layer : s.layers) {
         for (const StrokeRun& st : layer.strokes) {
             double half = std::max(st.style.width, uint16_t(20)) / 2.0;
-            if (!st.path.controlPointRect().adjusted(-half, -half, half, half).contains(pt)) continue;
+            if (!st.path.controlPointRect().adjusted(-half, -half, half, half).contains(pt))
+                continue;
             QPainterPathStroker stroker;
             stroker.setWidth(half * 2);
             if (stroker.createStroke(st.path).contains(pt)) return true;
@@ -134,7 +137,8 @@ void applyColorTransform(QImage& img, const ColorTransform& cx) {
     if (img.format() != QImage::Format_ARGB32_Premultiplied)
         img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Per channel on unpremultiplied values, as Flash defines the transform.
-    int rm = int(cx.rMul * 256), gm = int(cx.gMul * 256), bm = int(cx.bMul * 256), am = int(cx.aMul * 256);
+    int rm = int(cx.rMul * 256), gm = int(cx.gMul * 256), bm = int(cx.bMul * 256),
+        am = int(cx.aMul * 256);
     int ra = int(cx.rAdd), ga = int(cx.gAdd), ba = int(cx.bAdd), aa = int(cx.aAdd);
     auto clamp = [](int v) { return std::clamp(v, 0, 255); };
     for (int y = 0; y < img.height(); ++y) {

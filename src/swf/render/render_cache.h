@@ -16,7 +16,7 @@
 namespace swf {
 
 class RenderCache : public ShapeQuery {
-public:
+  public:
     explicit RenderCache(const Limits& limits = {}) : limits_(limits) {}
 
     void clear();
@@ -33,7 +33,7 @@ public:
 
     bool contains(const Character& c, uint16_t ratio, double x, double y) override;
 
-private:
+  private:
     Limits limits_;
     const MovieDefinition* movie_ = nullptr;
     std::unordered_map<uint16_t, CompiledShape> shapes_;

@@ -16,7 +16,7 @@ class Stage;
 class ShapeQuery;
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Draws the stage (background included) clipped to the stage rectangle.
     virtual void render(const Stage& stage, QPainter& painter, const QTransform& twipsToDevice,
@@ -28,7 +28,7 @@ public:
 };
 
 class NullRenderer : public Renderer {
-public:
+  public:
     void render(const Stage&, QPainter&, const QTransform&, const RenderOptions&) override {}
 };
 

@@ -13,7 +13,9 @@ struct Pt {
 };
 
 struct PtHash {
-    size_t operator()(const Pt& p) const { return std::hash<int64_t>()((int64_t(p.x) << 32) ^ uint32_t(p.y)); }
+    size_t operator()(const Pt& p) const {
+        return std::hash<int64_t>()((int64_t(p.x) << 32) ^ uint32_t(p.y));
+    }
 };
 
 struct Edge {
@@ -43,8 +45,10 @@ void buildContours(std::vector<Edge>& edges, QPainterPath& path) {
         size_t cur = i;
         for (;;) {
             const Edge& e = edges[cur];
-            if (e.curved) path.quadTo(e.control.x, e.control.y, e.to.x, e.to.y);
-            else path.lineTo(e.to.x, e.to.y);
+            if (e.curved)
+                path.quadTo(e.control.x, e.control.y, e.to.x, e.to.y);
+            else
+                path.lineTo(e.to.x, e.to.y);
             if (e.to == start) break;
             // Follow an unused edge starting where this one ends; prefer the one
             // stored next (keeps contours in drawing order).
@@ -101,8 +105,10 @@ CompiledShape compileShape(const Shape& shape, bool windingRule, size_t maxVerti
                 p.moveTo(s.e.from.x, s.e.from.y);
                 subStart[li] = s.e.from;
             }
-            if (s.e.curved) p.quadTo(s.e.control.x, s.e.control.y, s.e.to.x, s.e.to.y);
-            else p.lineTo(s.e.to.x, s.e.to.y);
+            if (s.e.curved)
+                p.quadTo(s.e.control.x, s.e.control.y, s.e.to.x, s.e.to.y);
+            else
+                p.lineTo(s.e.to.x, s.e.to.y);
             lastEnd[li] = s.e.to;
             if (s.e.to == subStart[li] && !table->lines[li].noClose) {
                 p.closeSubpath();
@@ -158,7 +164,8 @@ CompiledShape compileShape(const Shape& shape, bool windingRule, size_t maxVerti
         }
         // The same style on both sides is interior: it bounds nothing.
         if (fill1 && fill1 <= fillEdges.size() && fill1 != fill0) fillEdges[fill1 - 1].push_back(e);
-        if (fill0 && fill0 <= fillEdges.size() && fill0 != fill1) fillEdges[fill0 - 1].push_back(e.reversed());
+        if (fill0 && fill0 <= fillEdges.size() && fill0 != fill1)
+            fillEdges[fill0 - 1].push_back(e.reversed());
         if (line && line <= table->lines.size()) strokes.push_back({e, line});
     }
     flush();

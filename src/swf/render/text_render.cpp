@@ -28,15 +28,22 @@ QString decodeEntities(const QString& s) {
         }
         QString ent = s.mid(i + 1, semi - i - 1);
         QChar c;
-        if (ent == QStringLiteral("lt")) c = QLatin1Char('<');
-        else if (ent == QStringLiteral("gt")) c = QLatin1Char('>');
-        else if (ent == QStringLiteral("amp")) c = QLatin1Char('&');
-        else if (ent == QStringLiteral("quot")) c = QLatin1Char('"');
-        else if (ent == QStringLiteral("apos")) c = QLatin1Char('\'');
-        else if (ent == QStringLiteral("nbsp")) c = QChar(0xa0);
+        if (ent == QStringLiteral("lt"))
+            c = QLatin1Char('<');
+        else if (ent == QStringLiteral("gt"))
+            c = QLatin1Char('>');
+        else if (ent == QStringLiteral("amp"))
+            c = QLatin1Char('&');
+        else if (ent == QStringLiteral("quot"))
+            c = QLatin1Char('"');
+        else if (ent == QStringLiteral("apos"))
+            c = QLatin1Char('\'');
+        else if (ent == QStringLiteral("nbsp"))
+            c = QChar(0xa0);
         else if (ent.startsWith(QLatin1Char('#'))) {
             bool ok = false;
-            uint v = ent.startsWith(QStringLiteral("#x")) ? ent.mid(2).toUInt(&ok, 16) : ent.mid(1).toUInt(&ok);
+            uint v = ent.startsWith(QStringLiteral("#x")) ? ent.mid(2).toUInt(&ok, 16)
+                                                          : ent.mid(1).toUInt(&ok);
             if (ok) {
                 out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&v), 1);
                 i = semi;
@@ -80,7 +87,8 @@ int alignOf(const QString& a, int fallback) {
 
 }  // namespace
 
-std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const TextFormat& base, int baseAlign) {
+std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const TextFormat& base,
+                                          int baseAlign) {
     std::vector<TextParagraph> paras(1);
     paras.back().align = baseAlign;
     auto add = [&](const QString& s, const TextFormat& f) {
@@ -136,17 +144,21 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                 paras.back().align = alignOf(attr(tag, "align"), baseAlign);
                 paraOpen = true;
             }
-        } else if (name == QStringLiteral("font") || name == QStringLiteral("b") || name == QStringLiteral("i") ||
-                   name == QStringLiteral("u") || name == QStringLiteral("span") ||
-                   name == QStringLiteral("a") || name == QStringLiteral("textformat")) {
+        } else if (name == QStringLiteral("font") || name == QStringLiteral("b") ||
+                   name == QStringLiteral("i") || name == QStringLiteral("u") ||
+                   name == QStringLiteral("span") || name == QStringLiteral("a") ||
+                   name == QStringLiteral("textformat")) {
             if (closing) {
                 if (stack.size() > 1) stack.pop_back();
                 continue;
             }
             TextFormat f = stack.back();
-            if (name == QStringLiteral("b")) f.bold = true;
-            else if (name == QStringLiteral("i")) f.italic = true;
-            else if (name == QStringLiteral("u")) f.underline = true;
+            if (name == QStringLiteral("b"))
+                f.bold = true;
+            else if (name == QStringLiteral("i"))
+                f.italic = true;
+            else if (name == QStringLiteral("u"))
+                f.underline = true;
             else if (name == QStringLiteral("font")) {
                 QString face = attr(tag, "face");
                 if (!face.isEmpty()) {
@@ -158,7 +170,10 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                     // "+2" / "-1" are relative to the current size.
                     bool ok = false;
                     double v = size.toDouble(&ok);
-                    if (ok) f.size = (size[0] == QLatin1Char('+') || size[0] == QLatin1Char('-')) ? f.size + v * 20 : v * 20;
+                    if (ok)
+                        f.size = (size[0] == QLatin1Char('+') || size[0] == QLatin1Char('-'))
+                                     ? f.size + v * 20
+                                     : v * 20;
                 }
                 QString kern = attr(tag, "kerning");
                 if (!kern.isEmpty()) f.kerning = kern.toInt() != 0;
@@ -181,9 +196,12 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
 
 QFont deviceFont(const QString& name, double pixelSize, bool bold, bool italic) {
     QString family = name;
-    if (name == QStringLiteral("_sans") || name.isEmpty()) family = QStringLiteral("DejaVu Sans");
-    else if (name == QStringLiteral("_serif")) family = QStringLiteral("DejaVu Serif");
-    else if (name == QStringLiteral("_typewriter")) family = QStringLiteral("DejaVu Sans Mono");
+    if (name == QStringLiteral("_sans") || name.isEmpty())
+        family = QStringLiteral("DejaVu Sans");
+    else if (name == QStringLiteral("_serif"))
+        family = QStringLiteral("DejaVu Serif");
+    else if (name == QStringLiteral("_typewriter"))
+        family = QStringLiteral("DejaVu Sans Mono");
     QFont f;
     f.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
@@ -211,7 +229,7 @@ struct Line {
 };
 
 class FieldLayout {
-public:
+  public:
     FieldLayout(const MovieDefinition& movie, RenderCache& cache, bool useOutlines)
         : movie_(movie), cache_(cache), useOutlines_(useOutlines) {}
 
@@ -225,7 +243,9 @@ public:
             if (c && c->font) font = c->font;
             // Bold or italic runs use the sibling font of that style when the movie has one.
             if (font && (font->bold() != f.bold || font->italic() != f.italic)) {
-                if (const FontDefinition* styled = movie_.findFont(font->fontName(), f.bold, f.italic)) font = styled;
+                if (const FontDefinition* styled =
+                        movie_.findFont(font->fontName(), f.bold, f.italic))
+                    font = styled;
             }
         }
         if (!font || !font->glyphs() || font->glyphs()->empty()) return nullptr;
@@ -300,25 +320,30 @@ public:
             for (int i = 0; i < piece.text.size(); ++i) {
                 int idx = glyphIndex(*font, piece.text[i].unicode());
                 if (idx >= 0)
-                    path.addPath(QTransform(k, 0, 0, k, x, piece.baseline).map(cache_.glyph(*font, uint32_t(idx))));
+                    path.addPath(QTransform(k, 0, 0, k, x, piece.baseline)
+                                     .map(cache_.glyph(*font, uint32_t(idx))));
                 x += advance(*font, idx, piece.format.size);
-                if (i + 1 < piece.text.size()) x += kern(*font, piece.format, piece.text[i], piece.text[i + 1]);
+                if (i + 1 < piece.text.size())
+                    x += kern(*font, piece.format, piece.text[i], piece.text[i + 1]);
             }
         } else {
             path.addText(QPointF(x, piece.baseline),
-                         deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold, piece.format.italic),
+                         deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold,
+                                    piece.format.italic),
                          piece.text);
         }
         return path;
     }
 
-    void draw(QPainter& p, const QTransform& t, const Piece& piece, const ColorTransform& cx) const {
+    void draw(QPainter& p, const QTransform& t, const Piece& piece,
+              const ColorTransform& cx) const {
         QColor color = toQColor(piece.format.color, cx);
         p.setWorldTransform(t);
         if (embedded(piece.format)) {
             p.fillPath(outline(piece), color);
         } else {
-            QFont f = deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold, piece.format.italic);
+            QFont f = deviceFont(faceFor(piece.format), piece.format.size, piece.format.bold,
+                                 piece.format.italic);
             f.setUnderline(piece.format.underline);
             p.setFont(f);
             p.setPen(color);
@@ -326,14 +351,15 @@ public:
         }
     }
 
-private:
+  private:
     const MovieDefinition& movie_;
     RenderCache& cache_;
     bool useOutlines_;
 };
 
 // Lays the field's text out into placed pieces (field coordinates, twips).
-std::vector<Piece> layoutField(const EditTextObject& field, const std::optional<std::string>& boundText,
+std::vector<Piece> layoutField(const EditTextObject& field,
+                               const std::optional<std::string>& boundText,
                                const FieldLayout& layout) {
     const DefineEditText& def = field.props();
     QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());
@@ -398,7 +424,8 @@ std::vector<Piece> layoutField(const EditTextObject& field, const std::optional<
                     addPiece(rest, run.format, a, d);
                     break;
                 }
-                int cut = lastBreak >= 0 ? lastBreak + 1 : (line.pieces.empty() ? std::max(fit, 1) : 0);
+                int cut =
+                    lastBreak >= 0 ? lastBreak + 1 : (line.pieces.empty() ? std::max(fit, 1) : 0);
                 if (cut > 0) {
                     addPiece(rest.left(cut), run.format, a, d);
                     rest = rest.mid(cut);
@@ -425,8 +452,10 @@ std::vector<Piece> layoutField(const EditTextObject& field, const std::optional<
             while (n < last.text.size() && last.text[last.text.size() - 1 - n].isSpace()) ++n;
             if (n > 0) w -= layout.width(last.text.right(n), last.format);
         }
-        if (line.align == 1) x = right - w;
-        else if (line.align == 2) x = left + (maxWidth - w) / 2;
+        if (line.align == 1)
+            x = right - w;
+        else if (line.align == 2)
+            x = left + (maxWidth - w) / 2;
         double baseline = y + line.ascent;
         for (Piece& pc : line.pieces) {
             pc.x = x;
@@ -442,8 +471,9 @@ std::vector<Piece> layoutField(const EditTextObject& field, const std::optional<
 
 }  // namespace
 
-QPainterPath editTextOutline(const EditTextObject& field, const std::optional<std::string>& boundText,
-                             RenderCache& cache, const MovieDefinition& movie) {
+QPainterPath editTextOutline(const EditTextObject& field,
+                             const std::optional<std::string>& boundText, RenderCache& cache,
+                             const MovieDefinition& movie) {
     FieldLayout layout(movie, cache, field.props().useOutlines);
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
@@ -451,9 +481,10 @@ QPainterPath editTextOutline(const EditTextObject& field, const std::optional<st
     return out;
 }
 
-void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
-                  const QTransform& t, const ColorTransform& cx, RenderCache& cache,
-                  const MovieDefinition& movie, const RenderOptions& options) {
+void drawEditText(QPainter& p, const EditTextObject& field,
+                  const std::optional<std::string>& boundText, const QTransform& t,
+                  const ColorTransform& cx, RenderCache& cache, const MovieDefinition& movie,
+                  const RenderOptions& options) {
     (void)options;
     const DefineEditText& def = field.props();
     QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());

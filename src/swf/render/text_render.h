@@ -22,8 +22,8 @@ class RenderCache;
 
 struct TextFormat {
     std::optional<uint16_t> fontId;
-    QString face;         // device font name
-    double size = 240;    // twips
+    QString face;       // device font name
+    double size = 240;  // twips
     Rgba color{0, 0, 0, 255};
     bool bold = false, italic = false, underline = false;
     bool kerning = false;  // HTML <font kerning="1">: apply the font's kerning pairs
@@ -40,7 +40,8 @@ struct TextParagraph {
 };
 
 // Splits a field's text into paragraphs of formatted runs.
-std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const TextFormat& base, int baseAlign);
+std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const TextFormat& base,
+                                          int baseAlign);
 
 // The device font for a Flash font name ("_sans", "_serif", "_typewriter" or a
 // family), with the CJK fallback behind it.
@@ -48,11 +49,13 @@ QFont deviceFont(const QString& name, double pixelSize, bool bold, bool italic);
 
 // The glyph outlines of a field's text in its own coordinates (a text field used
 // as a mask masks with its letters).
-QPainterPath editTextOutline(const EditTextObject& field, const std::optional<std::string>& boundText,
-                             RenderCache& cache, const MovieDefinition& movie);
+QPainterPath editTextOutline(const EditTextObject& field,
+                             const std::optional<std::string>& boundText, RenderCache& cache,
+                             const MovieDefinition& movie);
 
-void drawEditText(QPainter& p, const EditTextObject& field, const std::optional<std::string>& boundText,
-                  const QTransform& t, const ColorTransform& cx, RenderCache& cache,
-                  const MovieDefinition& movie, const RenderOptions& options);
+void drawEditText(QPainter& p, const EditTextObject& field,
+                  const std::optional<std::string>& boundText, const QTransform& t,
+                  const ColorTransform& cx, RenderCache& cache, const MovieDefinition& movie,
+                  const RenderOptions& options);
 
 }  // namespace swf

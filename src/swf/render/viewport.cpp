@@ -11,8 +11,8 @@ QRectF showAllRect(const Rect& s, const QRectF& area) {
     double scale = std::min(area.width() / w, area.height() / h);
     // Whole device pixels: the back buffer is blitted without resampling.
     double dw = std::round(w * scale), dh = std::round(h * scale);
-    return QRectF(std::round(area.x() + (area.width() - dw) / 2), std::round(area.y() + (area.height() - dh) / 2),
-                  dw, dh);
+    return QRectF(std::round(area.x() + (area.width() - dw) / 2),
+                  std::round(area.y() + (area.height() - dh) / 2), dw, dh);
 }
 
 QTransform showAllTransform(const Rect& s, const QRectF& area) {

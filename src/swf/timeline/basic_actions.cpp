@@ -41,10 +41,18 @@ void runBasicActions(Stage& stage, MovieClip& start, std::span<const uint8_t> a)
             continue;
         }
         switch (code) {
-            case ActionNextFrame: target->nextFrame(); break;
-            case ActionPrevFrame: target->prevFrame(); break;
-            case ActionPlay: target->play(); break;
-            case ActionStop: target->stop(); break;
+            case ActionNextFrame:
+                target->nextFrame();
+                break;
+            case ActionPrevFrame:
+                target->prevFrame();
+                break;
+            case ActionPlay:
+                target->play();
+                break;
+            case ActionStop:
+                target->stop();
+                break;
             case ActionGotoFrame:
                 if (body.size() >= 2) target->gotoFrame(int(body[0] | (body[1] << 8)) + 1, false);
                 break;
@@ -66,7 +74,8 @@ void runBasicActions(Stage& stage, MovieClip& start, std::span<const uint8_t> a)
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -83,8 +92,13 @@ bool isBasicActionBlock(std::span<const uint8_t> a) {
             pos += 2 + len;
         }
         switch (code) {
-            case ActionNextFrame: case ActionPrevFrame: case ActionPlay: case ActionStop:
-            case ActionGotoFrame: case ActionGotoLabel: case ActionSetTarget:
+            case ActionNextFrame:
+            case ActionPrevFrame:
+            case ActionPlay:
+            case ActionStop:
+            case ActionGotoFrame:
+            case ActionGotoLabel:
+            case ActionSetTarget:
                 break;
             default:
                 return false;

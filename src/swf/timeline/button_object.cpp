@@ -14,7 +14,9 @@ void ButtonObject::setState(State s) {
     if (built_ && s == state_) return;
     built_ = true;
     state_ = s;
-    uint8_t bit = s == State::Up ? ButtonStateUp : s == State::Over ? ButtonStateOver : ButtonStateDown;
+    uint8_t bit = s == State::Up     ? ButtonStateUp
+                  : s == State::Over ? ButtonStateOver
+                                     : ButtonStateDown;
     // Children of the old state go away; those of the new state are created anew,
     // so a sprite in the over state restarts each time the mouse enters.
     while (!children_.empty()) {

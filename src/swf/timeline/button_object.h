@@ -10,7 +10,7 @@ namespace swf {
 class Stage;
 
 class ButtonObject : public DisplayObject {
-public:
+  public:
     enum class State { Up, Over, Down };
 
     ButtonObject(Stage& stage, const Character* c);
@@ -25,7 +25,7 @@ public:
     bool enabled = true;
     bool useHandCursor = true;
 
-private:
+  private:
     Stage* stage_;
     State state_ = State::Up;
     bool built_ = false;

@@ -9,7 +9,7 @@
 namespace swf {
 
 class DisplayList {
-public:
+  public:
     using Map = std::map<int, DisplayObjectPtr>;
 
     const Map& items() const { return items_; }
@@ -25,7 +25,7 @@ public:
     int highestDepth() const { return items_.empty() ? -1 : items_.rbegin()->first; }
     void clear() { items_.clear(); }
 
-private:
+  private:
     Map items_;
 };
 

@@ -24,7 +24,7 @@ enum class DisplayKind { Shape, MorphShape, MovieClip, Button, Bitmap, Text, Edi
 constexpr int kScriptDepthOffset = 16384;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     DisplayObject(DisplayKind kind, const Character* character);
     virtual ~DisplayObject();
 
@@ -102,7 +102,7 @@ public:
     // "_level0.a.b" style path.
     std::string targetPath() const;
 
-private:
+  private:
     friend class MovieClip;
     friend class DisplayList;
     friend class Stage;
@@ -139,20 +139,20 @@ using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 // Plain leaves. Their definitions live in Character.
 class ShapeObject : public DisplayObject {
-public:
+  public:
     explicit ShapeObject(const Character* c) : DisplayObject(DisplayKind::Shape, c) {}
 };
 class MorphShapeObject : public DisplayObject {
-public:
+  public:
     explicit MorphShapeObject(const Character* c) : DisplayObject(DisplayKind::MorphShape, c) {}
 };
 class BitmapObject : public DisplayObject {
-public:
+  public:
     explicit BitmapObject(const Character* c) : DisplayObject(DisplayKind::Bitmap, c) {}
     bool smoothing = false;
 };
 class TextObject : public DisplayObject {
-public:
+  public:
     explicit TextObject(const Character* c) : DisplayObject(DisplayKind::Text, c) {}
 };
 
@@ -160,7 +160,7 @@ public:
 // change any of it (text, htmlText, border, wordWrap, textColor ...) through
 // props() and setText(). The renderer reads props(), never the definition.
 class EditTextObject : public DisplayObject {
-public:
+  public:
     explicit EditTextObject(const Character* c);
     const std::string& text() const { return text_; }  // UTF-8; HTML when html() is set
     bool html() const { return html_; }
@@ -174,7 +174,7 @@ public:
     std::optional<Rgba> textColor;
     int scrollH = 0;  // pixels, from hscroll
     int scrollV = 1;  // first visible line, 1-based
-private:
+  private:
     std::string text_;
     bool html_ = false;
     DefineEditText props_;

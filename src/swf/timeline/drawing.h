@@ -11,7 +11,7 @@
 namespace swf {
 
 class Drawing {
-public:
+  public:
     const Shape& shape() const { return shape_; }
     bool empty() const { return shape_.records.empty(); }
     uint64_t version() const { return version_; }
@@ -25,7 +25,7 @@ public:
     void lineTo(int32_t x, int32_t y);
     void curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y);
 
-private:
+  private:
     void style(bool fillChanged, bool lineChanged);
     void closeFill();
     void grow(int32_t x, int32_t y);

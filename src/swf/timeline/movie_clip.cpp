@@ -22,14 +22,17 @@ void MovieClip::play() {
 }
 
 void MovieClip::stop() {
-    if (playing_ && stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
+    if (playing_ && stage_->soundHost() && timeline_->streamHead)
+        stage_->soundHost()->streamStopped(*this);
     playing_ = false;
 }
 
 void MovieClip::gotoFrame(int frame, bool andPlay) {
     int total = totalFrames();
-    if (andPlay) play();
-    else stop();
+    if (andPlay)
+        play();
+    else
+        stop();
     // A frame that does not exist (0, negative, past the end) is ignored: only
     // the play state changes.
     if (frame < 1 || frame > total) return;
@@ -46,13 +49,17 @@ bool MovieClip::gotoLabel(const std::string& label, bool andPlay) {
 }
 
 void MovieClip::nextFrame() {
-    if (currentFrame_ < totalFrames()) gotoFrame(currentFrame_ + 1, false);
-    else stop();
+    if (currentFrame_ < totalFrames())
+        gotoFrame(currentFrame_ + 1, false);
+    else
+        stop();
 }
 
 void MovieClip::prevFrame() {
-    if (currentFrame_ > 1) gotoFrame(currentFrame_ - 1, false);
-    else stop();
+    if (currentFrame_ > 1)
+        gotoFrame(currentFrame_ - 1, false);
+    else
+        stop();
 }
 
 void MovieClip::runFrame() {
@@ -258,7 +265,7 @@ void MovieClip::rebuildTo(int target) {
         int placeFrame = 0;
         PlaceObject props;  // accumulated placement since the slot was (re)created
         const ClipActions* clipActions = nullptr;  // from the creating tag, in the movie
-        uint64_t order = 0;  // position of the creating tag in the timeline
+        uint64_t order = 0;                        // position of the creating tag in the timeline
         bool fromLive = false;
     };
     std::map<int, Slot> slots;
@@ -291,7 +298,8 @@ void MovieClip::rebuildTo(int target) {
                     if (p->characterId && *p->characterId != it->second.characterId) {
                         auto isClip = [&](uint16_t id) {
                             const Character* c = stage_->movie().character(id);
-                            return c && (c->kind == CharacterKind::Sprite || c->kind == CharacterKind::Button);
+                            return c && (c->kind == CharacterKind::Sprite ||
+                                         c->kind == CharacterKind::Button);
                         };
                         if (isClip(it->second.characterId) || isClip(*p->characterId)) {
                             moved.name.reset();  // as applyPlace: a clip is never swapped
@@ -349,15 +357,17 @@ void MovieClip::rebuildTo(int target) {
         if (live) continue;  // a script-created object sits there; Flash leaves it
         fresh.emplace_back(depth, &s);
     }
-    std::stable_sort(fresh.begin(), fresh.end(),
-                     [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
+        return a.second->order < b.second->order;
+    });
     // The target frame's own tags run in their order: its scripts are queued
     // between the objects it creates (a script before a PlaceObject is queued
     // before that clip's first-frame script).
     std::vector<std::pair<uint64_t, const Tag*>> targetTags;
     if (target >= 1 && target <= int(timeline_->frames.size())) {
         uint64_t seq = targetSequenceStart;
-        for (const Tag* t : timeline_->frames[size_t(target - 1)].tags) targetTags.emplace_back(++seq, t);
+        for (const Tag* t : timeline_->frames[size_t(target - 1)].tags)
+            targetTags.emplace_back(++seq, t);
     }
     size_t nextTag = 0;
     auto runTargetTagsUpTo = [&](uint64_t order) {

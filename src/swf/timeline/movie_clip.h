@@ -15,7 +15,7 @@ namespace swf {
 class Stage;
 
 class MovieClip : public DisplayObject {
-public:
+  public:
     // `character` is null for the root clip of a movie.
     MovieClip(Stage& stage, const Character* character, const Timeline* timeline);
     ~MovieClip() override;
@@ -60,7 +60,7 @@ public:
     // Removes everything (the clip itself is going away).
     void removeAllChildren();
 
-private:
+  private:
     struct Mode {
         bool actions = true;
         bool sounds = true;

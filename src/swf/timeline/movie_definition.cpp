@@ -44,7 +44,8 @@ const Character* MovieDefinition::character(uint16_t id) const {
     return it == dict_.end() ? nullptr : &it->second;
 }
 
-const FontDefinition* MovieDefinition::findFont(const std::string& name, bool bold, bool italic) const {
+const FontDefinition* MovieDefinition::findFont(const std::string& name, bool bold,
+                                                bool italic) const {
     const FontDefinition* any = nullptr;
     for (const FontDefinition& f : fonts_) {
         if (f.fontName() != name || !f.glyphs() || f.glyphs()->empty()) continue;
@@ -80,8 +81,9 @@ void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& l
                     add(c);
                 } else if constexpr (std::is_same_v<T, DefineSprite>) {
                     if (dict_.count(body.id)) return;
-                    sprites_.push_back({body.id, Timeline::fromTags(body.tags, body.frameCount,
-                                                                    limits.maxFramesPerTimeline, body.hasEnd)});
+                    sprites_.push_back(
+                        {body.id, Timeline::fromTags(body.tags, body.frameCount,
+                                                     limits.maxFramesPerTimeline, body.hasEnd)});
                     c.kind = CharacterKind::Sprite;
                     c.id = body.id;
                     c.sprite = &sprites_.back();

@@ -65,7 +65,7 @@ struct Character {
 };
 
 class MovieDefinition {
-public:
+  public:
     explicit MovieDefinition(std::shared_ptr<const Movie> movie, const Limits& limits = {});
 
     const Movie& movie() const { return *movie_; }
@@ -85,7 +85,7 @@ public:
     std::optional<uint16_t> exportedId(const std::string& name) const;
     const std::map<std::string, uint16_t>& exports() const { return exports_; }
 
-private:
+  private:
     void registerTags(const std::vector<Tag>& tags, const Limits& limits);
 
     std::shared_ptr<const Movie> movie_;

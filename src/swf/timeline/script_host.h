@@ -70,7 +70,7 @@ struct ActionRequest {
     uint32_t event = 0;                     // ClipEvent bit (Kind::ClipEvent)
     uint16_t spriteId = 0;                  // Kind::Init
     uint8_t swfVersion = 0;
-    uint64_t hostTag = 0;                   // free for Kind::Host
+    uint64_t hostTag = 0;  // free for Kind::Host
 };
 
 enum class ActionPriority { Init, Normal };
@@ -79,7 +79,7 @@ enum class ActionPriority { Init, Normal };
 enum class MouseEventKind { Move, Down, Up, Wheel };
 
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
 
     // A movie was loaded into `stage` (before its init actions and frame 1).

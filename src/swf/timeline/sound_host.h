@@ -39,7 +39,7 @@ class DisplayObject;
 class MovieDefinition;
 
 class SoundHost {
-public:
+  public:
     virtual ~SoundHost() = default;
 
     virtual void movieLoaded(const MovieDefinition& movie) = 0;

@@ -95,8 +95,10 @@ void Stage::registerClip(const std::shared_ptr<MovieClip>& clip) { execList_.pus
 
 void Stage::queueAction(ActionRequest request, ActionPriority priority) {
     if (initQueue_.size() + normalQueue_.size() >= limits_.maxActionsPerFrame) return;
-    if (priority == ActionPriority::Init) initQueue_.push_back(std::move(request));
-    else normalQueue_.push_back(std::move(request));
+    if (priority == ActionPriority::Init)
+        initQueue_.push_back(std::move(request));
+    else
+        normalQueue_.push_back(std::move(request));
 }
 
 void Stage::queueClipActions(DisplayObject& obj, ClipEvent event, uint8_t keyCode) {
@@ -154,17 +156,30 @@ DisplayObjectPtr Stage::instantiate(const Character* c) {
     if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
     DisplayObjectPtr o;
     switch (c->kind) {
-        case CharacterKind::Shape: o = std::make_shared<ShapeObject>(c); break;
-        case CharacterKind::MorphShape: o = std::make_shared<MorphShapeObject>(c); break;
+        case CharacterKind::Shape:
+            o = std::make_shared<ShapeObject>(c);
+            break;
+        case CharacterKind::MorphShape:
+            o = std::make_shared<MorphShapeObject>(c);
+            break;
         case CharacterKind::Sprite:
             o = std::make_shared<MovieClip>(*this, c, &c->sprite->timeline);
             break;
-        case CharacterKind::Button: o = std::make_shared<ButtonObject>(*this, c); break;
-        case CharacterKind::Bitmap: o = std::make_shared<BitmapObject>(c); break;
-        case CharacterKind::Text: o = std::make_shared<TextObject>(c); break;
-        case CharacterKind::EditText: o = std::make_shared<EditTextObject>(c); break;
+        case CharacterKind::Button:
+            o = std::make_shared<ButtonObject>(*this, c);
+            break;
+        case CharacterKind::Bitmap:
+            o = std::make_shared<BitmapObject>(c);
+            break;
+        case CharacterKind::Text:
+            o = std::make_shared<TextObject>(c);
+            break;
+        case CharacterKind::EditText:
+            o = std::make_shared<EditTextObject>(c);
+            break;
         case CharacterKind::Font:
-        case CharacterKind::Sound: return nullptr;
+        case CharacterKind::Sound:
+            return nullptr;
     }
     o->instanceId_ = nextInstanceId();
     ++liveObjects_;
@@ -240,9 +255,11 @@ DisplayObject* Stage::findByPath(std::string_view path, DisplayObject* base) {
         } else {
             DisplayObject* next = nullptr;
             if (cur->kind() == DisplayKind::MovieClip)
-                next = static_cast<MovieClip*>(cur)->children().byName(std::string(part), caseSensitive);
+                next = static_cast<MovieClip*>(cur)->children().byName(std::string(part),
+                                                                       caseSensitive);
             else if (cur->kind() == DisplayKind::Button)
-                next = static_cast<ButtonObject*>(cur)->children().byName(std::string(part), caseSensitive);
+                next = static_cast<ButtonObject*>(cur)->children().byName(std::string(part),
+                                                                          caseSensitive);
             cur = next;
         }
         if (!cur) return nullptr;
@@ -318,8 +335,8 @@ DisplayObject* Stage::duplicateMovieClip(DisplayObject& src, const std::string& 
     return dup.get();
 }
 
-EditTextObject* Stage::createTextField(MovieClip& parent, const std::string& name, int depth, int32_t x,
-                                       int32_t y, int32_t width, int32_t height) {
+EditTextObject* Stage::createTextField(MovieClip& parent, const std::string& name, int depth,
+                                       int32_t x, int32_t y, int32_t width, int32_t height) {
     if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
     // Flash's defaults for createTextField: dynamic, no border, 12 pt black
     // Times New Roman, one line, left aligned.
@@ -384,15 +401,20 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 Rect Stage::localBounds(const DisplayObject& obj) const {
     const Character* c = obj.character();
     switch (obj.kind()) {
-        case DisplayKind::Shape: return c->shape->bounds;
+        case DisplayKind::Shape:
+            return c->shape->bounds;
         case DisplayKind::MorphShape:
             return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
-        case DisplayKind::Text: return c->text->bounds;
-        case DisplayKind::EditText: return static_cast<const EditTextObject&>(obj).props().bounds;
+        case DisplayKind::Text:
+            return c->text->bounds;
+        case DisplayKind::EditText:
+            return static_cast<const EditTextObject&>(obj).props().bounds;
         case DisplayKind::Bitmap: {
             std::optional<ImageSize> sz;
-            if (c->bitmap->lossless) sz = ImageSize{c->bitmap->lossless->width, c->bitmap->lossless->height};
-            else if (c->bitmap->jpeg) sz = encodedImageSize(c->bitmap->jpeg->imageData);
+            if (c->bitmap->lossless)
+                sz = ImageSize{c->bitmap->lossless->width, c->bitmap->lossless->height};
+            else if (c->bitmap->jpeg)
+                sz = encodedImageSize(c->bitmap->jpeg->imageData);
             if (!sz) return emptyRect();
             return Rect{0, sz->width * 20, 0, sz->height * 20};
         }
@@ -424,7 +446,8 @@ Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space) const {
     return transformRect(multiply(*inv, toStage), local);
 }
 
-bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y, bool shape) {
+bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y,
+                       bool shape) {
     if (!obj.visible()) return false;
     auto inv = invert(toStage);
     if (!inv) return false;
@@ -446,11 +469,13 @@ bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x
                 if (hitContent(*ch, multiply(toStage, ch->matrix()), x, y, shape)) return true;
             return false;
         }
-        default: break;
+        default:
+            break;
     }
     if (!contains(localBounds(obj), lx, ly)) return false;
-    if (shape && shapeQuery_ && (obj.kind() == DisplayKind::Shape || obj.kind() == DisplayKind::MorphShape ||
-                                 obj.kind() == DisplayKind::Text))
+    if (shape && shapeQuery_ &&
+        (obj.kind() == DisplayKind::Shape || obj.kind() == DisplayKind::MorphShape ||
+         obj.kind() == DisplayKind::Text))
         return shapeQuery_->contains(*obj.character(), obj.ratio(), lx, ly);
     return true;
 }

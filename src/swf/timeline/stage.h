@@ -22,13 +22,13 @@ namespace swf {
 // Geometry of defined characters for hit tests, answered by the render layer
 // (which owns the flattened outlines). Coordinates are twips in the character's space.
 class ShapeQuery {
-public:
+  public:
     virtual ~ShapeQuery() = default;
     virtual bool contains(const Character& c, uint16_t ratio, double x, double y) = 0;
 };
 
 class Stage {
-public:
+  public:
     Stage(std::shared_ptr<const MovieDefinition> movie, const Limits& limits = {});
     ~Stage();
     Stage(const Stage&) = delete;
@@ -49,7 +49,8 @@ public:
     // Output a script produces. The tool writes traces to its log; fscommand
     // ("quit", "captureImage", ...) goes to whoever embeds the player.
     using TraceHandler = std::function<void(const std::string&)>;
-    using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
+    using FsCommandHandler =
+        std::function<void(const std::string& command, const std::string& args)>;
     void setTraceHandler(TraceHandler h) { trace_ = std::move(h); }
     void setFsCommandHandler(FsCommandHandler h) { fsCommand_ = std::move(h); }
     void trace(const std::string& line) const;
@@ -93,8 +94,8 @@ public:
                                const std::string& name, int depth);
     DisplayObject* duplicateMovieClip(DisplayObject& source, const std::string& name, int depth);
     // createTextField: an empty dynamic text field; x, y, width, height in twips.
-    EditTextObject* createTextField(MovieClip& parent, const std::string& name, int depth, int32_t x,
-                                    int32_t y, int32_t width, int32_t height);
+    EditTextObject* createTextField(MovieClip& parent, const std::string& name, int depth,
+                                    int32_t x, int32_t y, int32_t width, int32_t height);
     // Removes a script-created (or depth-swapped) clip; timeline objects stay, as in Flash.
     bool removeMovieClip(DisplayObject& obj);
     void swapDepths(DisplayObject& obj, int depth);
@@ -125,14 +126,15 @@ public:
     // Stop all sounds (stopAllSounds).
     void stopAllSounds();
 
-private:
+  private:
     void runClipFrames();
     void runOne(const ActionRequest& r);
     DisplayObject* topButtonAt(double x, double y);
     DisplayObject* buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x, double y);
     void setHover(DisplayObject* target);
     void buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObject::State next);
-    bool hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y, bool shape);
+    bool hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y,
+                    bool shape);
     void clipMouseEvent(ClipEvent ev);
     void broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key);
 

@@ -51,7 +51,8 @@ bool characterContains(const Stage& stage, ShapeQuery* q, const Character& c, do
 
 }  // namespace
 
-DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x, double y) {
+DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x,
+                                  double y) {
     if (!obj.visible() || obj.removed() || obj.clipDepth() > 0) return nullptr;
     Matrix toStage = multiply(parentToStage, obj.matrix());
     if (obj.kind() == DisplayKind::Button) {
@@ -111,26 +112,46 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
         }
         if (sound_ && b.definition().sounds) {
             int idx = -1;
-            if (condition == ButtonCondOverUpToIdle) idx = 0;
-            else if (condition == ButtonCondIdleToOverUp) idx = 1;
-            else if (condition == ButtonCondOverUpToOverDown) idx = 2;
-            else if (condition == ButtonCondOverDownToOverUp) idx = 3;
+            if (condition == ButtonCondOverUpToIdle)
+                idx = 0;
+            else if (condition == ButtonCondIdleToOverUp)
+                idx = 1;
+            else if (condition == ButtonCondOverUpToOverDown)
+                idx = 2;
+            else if (condition == ButtonCondOverDownToOverUp)
+                idx = 3;
             const DefineButtonSound* s = b.definition().sounds;
-            if (idx >= 0 && s->soundId[idx]) sound_->buttonSound(obj, idx, s->soundId[idx], s->info[idx]);
+            if (idx >= 0 && s->soundId[idx])
+                sound_->buttonSound(obj, idx, s->soundId[idx], s->info[idx]);
         }
         return;
     }
     // A clip acting as a button gets the matching clip event.
     ClipEvent ev{};
     switch (condition) {
-        case ButtonCondIdleToOverUp: ev = ClipEventRollOver; break;
-        case ButtonCondOverUpToIdle: ev = ClipEventRollOut; break;
-        case ButtonCondOverUpToOverDown: ev = ClipEventPress; break;
-        case ButtonCondOverDownToOverUp: ev = ClipEventRelease; break;
-        case ButtonCondOutDownToIdle: ev = ClipEventReleaseOutside; break;
-        case ButtonCondOverDownToOutDown: ev = ClipEventDragOut; break;
-        case ButtonCondOutDownToOverDown: ev = ClipEventDragOver; break;
-        default: return;
+        case ButtonCondIdleToOverUp:
+            ev = ClipEventRollOver;
+            break;
+        case ButtonCondOverUpToIdle:
+            ev = ClipEventRollOut;
+            break;
+        case ButtonCondOverUpToOverDown:
+            ev = ClipEventPress;
+            break;
+        case ButtonCondOverDownToOverUp:
+            ev = ClipEventRelease;
+            break;
+        case ButtonCondOutDownToIdle:
+            ev = ClipEventReleaseOutside;
+            break;
+        case ButtonCondOverDownToOutDown:
+            ev = ClipEventDragOut;
+            break;
+        case ButtonCondOutDownToOverDown:
+            ev = ClipEventDragOver;
+            break;
+        default:
+            return;
     }
     clipEvent(obj, ev);
 }
@@ -138,7 +159,8 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
 void Stage::setHover(DisplayObject* target) {
     auto old = hover_.lock();
     if (old.get() == target) return;
-    if (old && !old->removed()) buttonTransition(*old, ButtonCondOverUpToIdle, ButtonObject::State::Up);
+    if (old && !old->removed())
+        buttonTransition(*old, ButtonCondOverUpToIdle, ButtonObject::State::Up);
     hover_.reset();
     if (target) {
         hover_ = target->shared_from_this();
@@ -224,27 +246,56 @@ void Stage::keyDown(int keyCode, int charCode) {
     // Buttons listening for a key press (keyPress "<Left>" etc.), anywhere on stage.
     uint8_t key = 0;
     switch (keyCode) {
-        case 37: key = 1; break;   // left
-        case 39: key = 2; break;   // right
-        case 36: key = 3; break;   // home
-        case 35: key = 4; break;   // end
-        case 45: key = 5; break;   // insert
-        case 46: key = 6; break;   // delete
-        case 8: key = 8; break;    // backspace
-        case 13: key = 13; break;  // enter
-        case 38: key = 14; break;  // up
-        case 40: key = 15; break;  // down
-        case 33: key = 16; break;  // page up
-        case 34: key = 17; break;  // page down
-        case 9: key = 18; break;   // tab
-        case 27: key = 19; break;  // escape
+        case 37:
+            key = 1;
+            break;  // left
+        case 39:
+            key = 2;
+            break;  // right
+        case 36:
+            key = 3;
+            break;  // home
+        case 35:
+            key = 4;
+            break;  // end
+        case 45:
+            key = 5;
+            break;  // insert
+        case 46:
+            key = 6;
+            break;  // delete
+        case 8:
+            key = 8;
+            break;  // backspace
+        case 13:
+            key = 13;
+            break;  // enter
+        case 38:
+            key = 14;
+            break;  // up
+        case 40:
+            key = 15;
+            break;  // down
+        case 33:
+            key = 16;
+            break;  // page up
+        case 34:
+            key = 17;
+            break;  // page down
+        case 9:
+            key = 18;
+            break;  // tab
+        case 27:
+            key = 19;
+            break;  // escape
         default:
             if (charCode >= 32 && charCode <= 126) key = uint8_t(charCode);
     }
     if (key) {
         std::function<void(DisplayObject&)> visit = [&](DisplayObject& o) {
             if (o.kind() == DisplayKind::Button) {
-                for (const ButtonCondAction& a : static_cast<ButtonObject&>(o).definition().button->actions) {
+                for (const ButtonCondAction& a :
+                     static_cast<ButtonObject&>(o).definition().button->actions) {
                     if (a.keyCode != key) continue;
                     ActionRequest r;
                     r.kind = ActionRequest::Kind::Button;

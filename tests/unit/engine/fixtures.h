@@ -13,7 +13,8 @@
 namespace swf::test {
 
 inline std::vector<uint8_t> movieBytes(const swfw::TagList& tags, uint8_t version = 10,
-                                       swfw::Compression c = swfw::Compression::None, double fps = 12) {
+                                       swfw::Compression c = swfw::Compression::None,
+                                       double fps = 12) {
     swfw::MovieHeader h;
     h.version = version;
     h.compression = c;

@@ -34,7 +34,8 @@ std::vector<HostileCase> hostileCases() {
     std::vector<HostileCase> v;
     v.push_back({"TruncatedFile", [] {
                      auto full = test::movieBytes({test::squareShape(1, swfw::Rgba::rgb(0xff0000)),
-                                                   swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()});
+                                                   swfw::placeObject2(swfw::Place::add(1, 1)),
+                                                   swfw::showFrame()});
                      // Cut inside the shape tag: the header and earlier tags survive.
                      std::vector<uint8_t> cut(full.begin(), full.begin() + 30);
                      auto r = parseMovie(cut);
@@ -54,7 +55,8 @@ std::vector<HostileCase> hostileCases() {
                      // DoAction (12) claiming 1000 bytes in the long form, 3 present.
                      bytes.push_back(uint8_t((12 << 6) | 0x3f));
                      bytes.push_back(uint8_t(12 >> 2));
-                     for (uint32_t len = 1000, i = 0; i < 4; ++i) bytes.push_back(uint8_t(len >> (8 * i)));
+                     for (uint32_t len = 1000, i = 0; i < 4; ++i)
+                         bytes.push_back(uint8_t(len >> (8 * i)));
                      bytes.insert(bytes.end(), {0x07, 0x06, 0x00});
                      // The header counts the appended bytes (Flash reads no further than it says).
                      for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(bytes.size() >> (8 * i));
@@ -74,7 +76,8 @@ std::vector<HostileCase> hostileCases() {
                      auto bytes = test::movieBytes({swfw::showFrame()});
                      bytes.resize(bytes.size() - 2);  // drop End
                      uint32_t declared = uint32_t(bytes.size());
-                     auto extra = test::movieBytes({swfw::setBackgroundColor(swfw::Rgba::rgb(0xff0000)), swfw::showFrame()});
+                     auto extra = test::movieBytes(
+                         {swfw::setBackgroundColor(swfw::Rgba::rgb(0xff0000)), swfw::showFrame()});
                      bytes.insert(bytes.end(), extra.begin() + 21, extra.end());
                      for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(declared >> (8 * i));
                      auto r = parseMovie(bytes);
@@ -118,9 +121,11 @@ std::vector<HostileCase> hostileCases() {
                      swfw::Shape s;
                      uint32_t f = s.addFill(swfw::FillStyle::solid(swfw::Rgba::rgb(0)));
                      s.fill1(f).moveTo(0, 0);
-                     for (int i = 0; i < 1000000; ++i) s.lineTo((i & 1) ? 0 : 20, (i >> 1) & 1 ? 20 : 0);
-                     auto bytes = test::movieBytes({swfw::defineShape(1, 1, s), swfw::setBackgroundColor(swfw::Rgba::rgb(0xabcdef)),
-                                                    swfw::showFrame()});
+                     for (int i = 0; i < 1000000; ++i)
+                         s.lineTo((i & 1) ? 0 : 20, (i >> 1) & 1 ? 20 : 0);
+                     auto bytes = test::movieBytes(
+                         {swfw::defineShape(1, 1, s),
+                          swfw::setBackgroundColor(swfw::Rgba::rgb(0xabcdef)), swfw::showFrame()});
                      auto r = parseMovie(bytes);
                      ASSERT_TRUE(r.ok());
                      EXPECT_TRUE(hasError(*r, ErrorKind::LimitExceeded, 2));
@@ -130,7 +135,8 @@ std::vector<HostileCase> hostileCases() {
                  }});
     v.push_back({"SpritesNestedTooDeep", [] {
                      swfw::Tag t = swfw::defineSprite(1, {swfw::showFrame()});
-                     for (int i = 0; i < 10; ++i) t = swfw::defineSprite(uint16_t(i + 2), {t, swfw::showFrame()});
+                     for (int i = 0; i < 10; ++i)
+                         t = swfw::defineSprite(uint16_t(i + 2), {t, swfw::showFrame()});
                      auto r = parseMovie(test::movieBytes({t, swfw::showFrame()}));
                      ASSERT_TRUE(r.ok());
                      EXPECT_TRUE(hasError(*r, ErrorKind::LimitExceeded, 39));
@@ -146,9 +152,11 @@ std::vector<HostileCase> hostileCases() {
     v.push_back({"SpriteThatPlacesItself", [] {
                      Limits limits;
                      limits.maxDisplayDepthNesting = 16;
-                     auto l = test::load({swfw::defineSprite(1, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
-                                          swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()},
-                                         10, limits);
+                     auto l = test::load(
+                         {swfw::defineSprite(
+                              1, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
+                          swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()},
+                         10, limits);
                      ASSERT_TRUE(l.stage);
                      for (int i = 0; i < 5; ++i) l.stage->runFrame(83);
                      // The chain stops at the nesting cap instead of recursing forever.
@@ -169,7 +177,9 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInput, FailsCleanly) { GetParam().run(); }
 
 INSTANTIATE_TEST_SUITE_P(Movies, HostileInput, ::testing::ValuesIn(hostileCases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& i) { return i.param.name; });
+                         [](const ::testing::TestParamInfo<HostileCase>& i) {
+                             return i.param.name;
+                         });
 
 }  // namespace
 }  // namespace swf

@@ -34,51 +34,61 @@ swfw::Actions stopAction() {
 
 std::vector<TagCase> cases() {
     std::vector<TagCase> v;
-    v.push_back({"SetBackgroundColor", [] { return swfw::TagList{swfw::setBackgroundColor(Rgba::rgb(0x123456))}; },
-                 9, [](const TagBody& b) {
+    v.push_back({"SetBackgroundColor",
+                 [] { return swfw::TagList{swfw::setBackgroundColor(Rgba::rgb(0x123456))}; }, 9,
+                 [](const TagBody& b) {
                      auto& t = std::get<SetBackgroundColor>(b);
                      EXPECT_EQ(t.color, (swf::Rgba{0x12, 0x34, 0x56, 255}));
                  }});
-    v.push_back({"FrameLabel", [] { return swfw::TagList{swfw::frameLabel("intro", true), swfw::showFrame()}; }, 43,
+    v.push_back({"FrameLabel",
+                 [] {
+                     return swfw::TagList{swfw::frameLabel("intro", true), swfw::showFrame()};
+                 },
+                 43,
                  [](const TagBody& b) {
                      auto& t = std::get<FrameLabel>(b);
                      EXPECT_EQ(t.name, "intro");
                      EXPECT_TRUE(t.namedAnchor);
                  }});
-    v.push_back({"PlaceObject2", [] {
-                     swfw::Place p = swfw::Place::add(7, 3, swfw::Matrix::scaleAt(2.0, 0.5, 100, -40));
-                     p.cxform = swfw::CxForm::alpha(0.5);
-                     p.ratio = 300;
-                     p.name = "ball";
-                     p.clipDepth = 9;
-                     swfw::ClipAction ca;
-                     ca.events = swfw::ClipEvent::EnterFrame | swfw::ClipEvent::KeyPress;
-                     ca.keyCode = 65;
-                     ca.actions = stopAction().withEnd();
-                     p.clipActions.push_back(ca);
-                     return swfw::TagList{swfw::placeObject2(p, 8), swfw::showFrame()};
-                 },
-                 26, [](const TagBody& b) {
-                     auto& p = std::get<PlaceObject>(b);
-                     EXPECT_EQ(p.depth, 7);
-                     EXPECT_EQ(p.characterId.value_or(0), 3);
-                     ASSERT_TRUE(p.matrix);
-                     EXPECT_DOUBLE_EQ(p.matrix->a, 2.0);
-                     EXPECT_DOUBLE_EQ(p.matrix->d, 0.5);
-                     EXPECT_EQ(p.matrix->tx, 100);
-                     EXPECT_EQ(p.matrix->ty, -40);
-                     ASSERT_TRUE(p.colorTransform);
-                     EXPECT_DOUBLE_EQ(p.colorTransform->aMul, 0.5);
-                     EXPECT_EQ(p.ratio.value_or(0), 300);
-                     EXPECT_EQ(p.name.value_or(""), "ball");
-                     EXPECT_EQ(p.clipDepth.value_or(0), 9);
-                     ASSERT_TRUE(p.clipActions);
-                     ASSERT_EQ(p.clipActions->records.size(), 1u);
-                     EXPECT_EQ(p.clipActions->records[0].events, uint32_t(ClipEventEnterFrame | ClipEventKeyPress));
-                     EXPECT_EQ(p.clipActions->records[0].keyCode, 65);
-                     EXPECT_EQ(p.clipActions->records[0].actions, (std::vector<uint8_t>{0x07, 0x00}));
-                 }});
-    v.push_back({"PlaceObject3", [] {
+    v.push_back(
+        {"PlaceObject2",
+         [] {
+             swfw::Place p = swfw::Place::add(7, 3, swfw::Matrix::scaleAt(2.0, 0.5, 100, -40));
+             p.cxform = swfw::CxForm::alpha(0.5);
+             p.ratio = 300;
+             p.name = "ball";
+             p.clipDepth = 9;
+             swfw::ClipAction ca;
+             ca.events = swfw::ClipEvent::EnterFrame | swfw::ClipEvent::KeyPress;
+             ca.keyCode = 65;
+             ca.actions = stopAction().withEnd();
+             p.clipActions.push_back(ca);
+             return swfw::TagList{swfw::placeObject2(p, 8), swfw::showFrame()};
+         },
+         26,
+         [](const TagBody& b) {
+             auto& p = std::get<PlaceObject>(b);
+             EXPECT_EQ(p.depth, 7);
+             EXPECT_EQ(p.characterId.value_or(0), 3);
+             ASSERT_TRUE(p.matrix);
+             EXPECT_DOUBLE_EQ(p.matrix->a, 2.0);
+             EXPECT_DOUBLE_EQ(p.matrix->d, 0.5);
+             EXPECT_EQ(p.matrix->tx, 100);
+             EXPECT_EQ(p.matrix->ty, -40);
+             ASSERT_TRUE(p.colorTransform);
+             EXPECT_DOUBLE_EQ(p.colorTransform->aMul, 0.5);
+             EXPECT_EQ(p.ratio.value_or(0), 300);
+             EXPECT_EQ(p.name.value_or(""), "ball");
+             EXPECT_EQ(p.clipDepth.value_or(0), 9);
+             ASSERT_TRUE(p.clipActions);
+             ASSERT_EQ(p.clipActions->records.size(), 1u);
+             EXPECT_EQ(p.clipActions->records[0].events,
+                       uint32_t(ClipEventEnterFrame | ClipEventKeyPress));
+             EXPECT_EQ(p.clipActions->records[0].keyCode, 65);
+             EXPECT_EQ(p.clipActions->records[0].actions, (std::vector<uint8_t>{0x07, 0x00}));
+         }});
+    v.push_back({"PlaceObject3",
+                 [] {
                      swfw::Place p = swfw::Place::add(2, 5);
                      p.blendMode = 3;  // multiply
                      p.cacheAsBitmap = true;
@@ -88,7 +98,8 @@ std::vector<TagCase> cases() {
                      p.filterList = {1, 1, 0, 0, 4, 0, 0, 0, 2, 0, 3 << 3};
                      return swfw::TagList{swfw::placeObject3(p, 8), swfw::showFrame()};
                  },
-                 70, [](const TagBody& b) {
+                 70,
+                 [](const TagBody& b) {
                      auto& p = std::get<PlaceObject>(b);
                      EXPECT_EQ(p.version, 3);
                      EXPECT_EQ(p.blendMode.value_or(BlendMode::Normal), BlendMode::Multiply);
@@ -101,14 +112,21 @@ std::vector<TagCase> cases() {
                      EXPECT_DOUBLE_EQ((*p.filters)[0].blurY, 2.0);
                      EXPECT_EQ((*p.filters)[0].passes, 3);
                  }});
-    v.push_back({"RemoveObject", [] { return swfw::TagList{swfw::removeObject(4, 12), swfw::showFrame()}; }, 5,
+    v.push_back({"RemoveObject",
+                 [] {
+                     return swfw::TagList{swfw::removeObject(4, 12), swfw::showFrame()};
+                 },
+                 5,
                  [](const TagBody& b) {
                      auto& r = std::get<RemoveObject>(b);
                      EXPECT_EQ(r.characterId, 4);
                      EXPECT_EQ(r.depth, 12);
                  }});
-    v.push_back({"RemoveObject2", [] { return swfw::TagList{swfw::removeObject2(13), swfw::showFrame()}; }, 28,
-                 [](const TagBody& b) { EXPECT_EQ(std::get<RemoveObject>(b).depth, 13); }});
+    v.push_back({"RemoveObject2",
+                 [] {
+                     return swfw::TagList{swfw::removeObject2(13), swfw::showFrame()};
+                 },
+                 28, [](const TagBody& b) { EXPECT_EQ(std::get<RemoveObject>(b).depth, 13); }});
     for (int version = 1; version <= 4; ++version) {
         v.push_back({"DefineShape" + std::to_string(version),
                      [version] {
@@ -118,7 +136,10 @@ std::vector<TagCase> cases() {
                          s.rect(0, 0, 200, 100, f, l);
                          return swfw::TagList{swfw::defineShape(version, 1, s)};
                      },
-                     uint16_t(version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83),
+                     uint16_t(version == 1   ? 2
+                              : version == 2 ? 22
+                              : version == 3 ? 32
+                                             : 83),
                      [version](const TagBody& b) {
                          auto& d = std::get<DefineShape>(b);
                          EXPECT_EQ(d.version, version);
@@ -126,28 +147,33 @@ std::vector<TagCase> cases() {
                          ASSERT_EQ(d.shape.styleTables[0].fills.size(), 1u);
                          EXPECT_EQ(d.shape.styleTables[0].fills[0].color.g, 255);
                          // Alpha only exists from DefineShape3 on.
-                         EXPECT_EQ(d.shape.styleTables[0].fills[0].color.a, version >= 3 ? 0x80 : 255);
+                         EXPECT_EQ(d.shape.styleTables[0].fills[0].color.a,
+                                   version >= 3 ? 0x80 : 255);
                          ASSERT_EQ(d.shape.styleTables[0].lines.size(), 1u);
                          EXPECT_EQ(d.shape.styleTables[0].lines[0].width, 40);
                          int edges = 0;
-                         for (auto& r : d.shape.records) edges += r.kind != ShapeRecord::Kind::StyleChange;
+                         for (auto& r : d.shape.records)
+                             edges += r.kind != ShapeRecord::Kind::StyleChange;
                          EXPECT_EQ(edges, 4);
                      }});
     }
-    v.push_back({"DefineShape4 focal gradient", [] {
+    v.push_back({"DefineShape4 focal gradient",
+                 [] {
                      swfw::Gradient g;
                      g.stops = {{0, Rgba::rgb(0xff0000)}, {255, Rgba::rgb(0x0000ff, 0)}};
                      g.spread = swfw::SpreadMode::Reflect;
                      g.interpolation = swfw::InterpolationMode::Linear;
                      g.focalPoint = -0.5;
                      swfw::Shape s;
-                     uint32_t f = s.addFill(swfw::FillStyle::focal(g, swfw::Matrix::gradientBox(400, 400, 0, 0, 0)));
+                     uint32_t f = s.addFill(
+                         swfw::FillStyle::focal(g, swfw::Matrix::gradientBox(400, 400, 0, 0, 0)));
                      s.ellipse(200, 200, 200, 200, f);
                      swfw::ShapeOptions o;
                      o.usesFillWindingRule = true;
                      return swfw::TagList{swfw::defineShape(4, 2, s, o)};
                  },
-                 83, [](const TagBody& b) {
+                 83,
+                 [](const TagBody& b) {
                      auto& d = std::get<DefineShape>(b);
                      EXPECT_TRUE(d.usesFillWindingRule);
                      const FillStyle& f = d.shape.styleTables[0].fills.at(0);
@@ -158,14 +184,17 @@ std::vector<TagCase> cases() {
                      ASSERT_EQ(f.gradient.records.size(), 2u);
                      EXPECT_EQ(f.gradient.records[1].color.a, 0);
                  }});
-    v.push_back({"DefineMorphShape", [] {
+    v.push_back({"DefineMorphShape",
+                 [] {
                      swfw::Shape a, b;
                      a.fill0(1).rect(0, 0, 100, 100, 1);
                      b.fill0(1).rect(0, 0, 300, 50, 1);
                      return swfw::TagList{swfw::defineMorphShape(
-                         4, {swfw::MorphFillStyle::solid(Rgba::rgb(0xff0000), Rgba::rgb(0x0000ff))}, {}, a, b)};
+                         4, {swfw::MorphFillStyle::solid(Rgba::rgb(0xff0000), Rgba::rgb(0x0000ff))},
+                         {}, a, b)};
                  },
-                 46, [](const TagBody& b) {
+                 46,
+                 [](const TagBody& b) {
                      auto& m = std::get<DefineMorphShape>(b);
                      ASSERT_EQ(m.startFills.size(), 1u);
                      EXPECT_EQ(m.startFills[0].color.r, 255);
@@ -178,68 +207,92 @@ std::vector<TagCase> cases() {
                      EXPECT_EQ(edges(m.startEdges), edges(m.endEdges));
                      EXPECT_GT(edges(m.startEdges), 0);
                  }});
-    v.push_back({"DefineBitsLossless2", [] {
-                     return swfw::TagList{swfw::defineBitsLossless2(3, 2, 2, {0xffff0000, 0x8000ff00, 0x00000000, 0xff0000ff})};
+    v.push_back({"DefineBitsLossless2",
+                 [] {
+                     return swfw::TagList{swfw::defineBitsLossless2(
+                         3, 2, 2, {0xffff0000, 0x8000ff00, 0x00000000, 0xff0000ff})};
                  },
-                 36, [](const TagBody& b) {
+                 36,
+                 [](const TagBody& b) {
                      auto px = decodeLossless(std::get<DefineBitsLossless>(b));
                      ASSERT_TRUE(px.ok());
                      ASSERT_EQ(px->pixels.size(), 4u);
                      EXPECT_EQ(px->pixels[0], 0xffff0000u);
-                     EXPECT_EQ(px->pixels[1] >> 24, 0x80u);        // alpha kept
+                     EXPECT_EQ(px->pixels[1] >> 24, 0x80u);          // alpha kept
                      EXPECT_LE((px->pixels[1] >> 8) & 0xff, 0x80u);  // premultiplied green
                      EXPECT_EQ(px->pixels[3], 0xff0000ffu);
                  }});
-    v.push_back({"DefineBitsLossless colour-mapped", [] {
-                     return swfw::TagList{swfw::defineBitsColormapped(1, 4, 3, 1, {Rgba::rgb(0x102030), Rgba::rgb(0xffffff)},
-                                                                      {1, 0, 1})};
+    v.push_back(
+        {"DefineBitsLossless colour-mapped",
+         [] {
+             return swfw::TagList{swfw::defineBitsColormapped(
+                 1, 4, 3, 1, {Rgba::rgb(0x102030), Rgba::rgb(0xffffff)}, {1, 0, 1})};
+         },
+         20,
+         [](const TagBody& b) {
+             auto px = decodeLossless(std::get<DefineBitsLossless>(b));
+             ASSERT_TRUE(px.ok());
+             EXPECT_EQ(px->pixels, (std::vector<uint32_t>{0xffffffff, 0xff102030, 0xffffffff}));
+         }});
+    v.push_back({"DoAction",
+                 [] {
+                     return swfw::TagList{swfw::doAction(stopAction()), swfw::showFrame()};
                  },
-                 20, [](const TagBody& b) {
-                     auto px = decodeLossless(std::get<DefineBitsLossless>(b));
-                     ASSERT_TRUE(px.ok());
-                     EXPECT_EQ(px->pixels, (std::vector<uint32_t>{0xffffffff, 0xff102030, 0xffffffff}));
+                 12,
+                 [](const TagBody& b) {
+                     EXPECT_EQ(std::get<DoAction>(b).actions, (std::vector<uint8_t>{0x07, 0x00}));
                  }});
-    v.push_back({"DoAction", [] { return swfw::TagList{swfw::doAction(stopAction()), swfw::showFrame()}; }, 12,
-                 [](const TagBody& b) { EXPECT_EQ(std::get<DoAction>(b).actions, (std::vector<uint8_t>{0x07, 0x00})); }});
-    v.push_back({"DoInitAction", [] { return swfw::TagList{swfw::doInitAction(9, stopAction()), swfw::showFrame()}; }, 59,
+    v.push_back({"DoInitAction",
+                 [] {
+                     return swfw::TagList{swfw::doInitAction(9, stopAction()), swfw::showFrame()};
+                 },
+                 59,
                  [](const TagBody& b) {
                      auto& d = std::get<DoInitAction>(b);
                      EXPECT_EQ(d.spriteId, 9);
                      EXPECT_EQ(d.actions.front(), 0x07);
                  }});
-    v.push_back({"DefineSprite", [] {
-                     return swfw::TagList{swfw::defineSprite(
-                         5, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame(), swfw::showFrame()})};
+    v.push_back({"DefineSprite",
+                 [] {
+                     return swfw::TagList{
+                         swfw::defineSprite(5, {swfw::placeObject2(swfw::Place::add(1, 1)),
+                                                swfw::showFrame(), swfw::showFrame()})};
                  },
-                 39, [](const TagBody& b) {
+                 39,
+                 [](const TagBody& b) {
                      auto& s = std::get<DefineSprite>(b);
                      EXPECT_EQ(s.id, 5);
                      EXPECT_EQ(s.frameCount, 2);
                      ASSERT_EQ(s.tags.size(), 3u);  // End is not kept
                      EXPECT_TRUE(std::holds_alternative<PlaceObject>(s.tags[0].body));
                  }});
-    v.push_back({"DefineButton2", [] {
+    v.push_back({"DefineButton2",
+                 [] {
                      swfw::ButtonRecord r;
                      r.character = 1;
                      r.depth = 3;
                      r.hitTest = true;
                      r.down = false;
                      swfw::ButtonCondAction a;
-                     a.conditions = swfw::ButtonCondition::OverDownToOverUp | swfw::ButtonCondition::keyPress(13);
+                     a.conditions = swfw::ButtonCondition::OverDownToOverUp |
+                                    swfw::ButtonCondition::keyPress(13);
                      a.actions = stopAction().withEnd();
                      return swfw::TagList{swfw::defineButton2(8, true, {r}, {a})};
                  },
-                 34, [](const TagBody& b) {
+                 34,
+                 [](const TagBody& b) {
                      auto& d = std::get<DefineButton>(b);
                      EXPECT_TRUE(d.trackAsMenu);
                      ASSERT_EQ(d.records.size(), 1u);
-                     EXPECT_EQ(d.records[0].states, ButtonStateUp | ButtonStateOver | ButtonStateHitTest);
+                     EXPECT_EQ(d.records[0].states,
+                               ButtonStateUp | ButtonStateOver | ButtonStateHitTest);
                      ASSERT_EQ(d.actions.size(), 1u);
                      EXPECT_EQ(d.actions[0].conditions, ButtonCondOverDownToOverUp);
                      EXPECT_EQ(d.actions[0].keyCode, 13);
                      EXPECT_EQ(d.actions[0].actions.front(), 0x07);
                  }});
-    v.push_back({"StartSound", [] {
+    v.push_back({"StartSound",
+                 [] {
                      swfw::SoundInfo i;
                      i.syncStop = true;
                      i.loops = 3;
@@ -247,7 +300,8 @@ std::vector<TagCase> cases() {
                      i.envelope = {{0, 0, 32768}, {44100, 32768, 0}};
                      return swfw::TagList{swfw::startSound(6, i), swfw::showFrame()};
                  },
-                 15, [](const TagBody& b) {
+                 15,
+                 [](const TagBody& b) {
                      auto& s = std::get<StartSound>(b);
                      EXPECT_EQ(s.soundId, 6);
                      EXPECT_TRUE(s.info.syncStop);
@@ -257,7 +311,8 @@ std::vector<TagCase> cases() {
                      EXPECT_EQ(s.info.envelope[1].pos44, 44100u);
                      EXPECT_EQ(s.info.envelope[1].leftLevel, 32768);
                  }});
-    v.push_back({"SoundStreamHead2", [] {
+    v.push_back({"SoundStreamHead2",
+                 [] {
                      swfw::StreamHead h;
                      h.stream.coding = swfw::SoundCoding::Mp3;
                      h.stream.rate = swfw::SoundRate::Hz22050;
@@ -265,14 +320,16 @@ std::vector<TagCase> cases() {
                      h.latencySeek = -5;
                      return swfw::TagList{swfw::soundStreamHead2(h)};
                  },
-                 45, [](const TagBody& b) {
+                 45,
+                 [](const TagBody& b) {
                      auto& h = std::get<SoundStreamHead>(b);
                      EXPECT_EQ(h.format, SoundFormat::Mp3);
                      EXPECT_EQ(soundRateHz(h.rate), 22050);
                      EXPECT_EQ(h.samplesPerBlock, 1837);
                      EXPECT_EQ(h.latencySeek, -5);
                  }});
-    v.push_back({"DefineEditText", [] {
+    v.push_back({"DefineEditText",
+                 [] {
                      swfw::EditText e;
                      e.id = 11;
                      e.bounds = swfw::Rect::ofSize(2000, 400);
@@ -285,7 +342,8 @@ std::vector<TagCase> cases() {
                      e.leading = 40;
                      return swfw::TagList{swfw::defineEditText(e)};
                  },
-                 37, [](const TagBody& b) {
+                 37,
+                 [](const TagBody& b) {
                      auto& e = std::get<DefineEditText>(b);
                      EXPECT_EQ(e.id, 11);
                      EXPECT_TRUE(e.html);
@@ -303,7 +361,8 @@ class TagRoundTrip : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TagRoundTrip, ReadsBackWhatWasWritten) {
     const TagCase& c = GetParam();
-    for (auto compression : {swfw::Compression::None, swfw::Compression::Zlib, swfw::Compression::Lzma}) {
+    for (auto compression :
+         {swfw::Compression::None, swfw::Compression::Zlib, swfw::Compression::Lzma}) {
         auto movie = test::parse(test::movieBytes(c.build(), 10, compression));
         ASSERT_TRUE(movie);
         EXPECT_TRUE(movie->errors.empty()) << movie->errors.front().toString();

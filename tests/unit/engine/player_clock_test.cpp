@@ -113,8 +113,8 @@ TEST(Widget, PlaysOnTheInjectedClockAndPaintsTheBackground) {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("m.swf"));
     {
-        auto bytes = test::movieBytes({swfw::setBackgroundColor(swfw::Rgba::rgb(0x336699)), swfw::showFrame(),
-                                       swfw::showFrame()},
+        auto bytes = test::movieBytes({swfw::setBackgroundColor(swfw::Rgba::rgb(0x336699)),
+                                       swfw::showFrame(), swfw::showFrame()},
                                       8, swfw::Compression::Zlib, 10);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

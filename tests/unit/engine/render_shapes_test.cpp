@@ -44,8 +44,19 @@ TEST(EdgePairing, HoleInsideASquare) {
     uint32_t red = s.addFill(swfw::FillStyle::solid(Rgba::rgb(0xff0000)));
     // Outer contour with the fill on its right, inner one (the hole) with the
     // fill on its left.
-    s.fill1(red).moveTo(px(10), px(10)).lineTo(px(90), px(10)).lineTo(px(90), px(90)).lineTo(px(10), px(90)).lineTo(px(10), px(10));
-    s.fill1(0).fill0(red).moveTo(px(30), px(30)).lineTo(px(70), px(30)).lineTo(px(70), px(70)).lineTo(px(30), px(70)).lineTo(px(30), px(30));
+    s.fill1(red)
+        .moveTo(px(10), px(10))
+        .lineTo(px(90), px(10))
+        .lineTo(px(90), px(90))
+        .lineTo(px(10), px(90))
+        .lineTo(px(10), px(10));
+    s.fill1(0)
+        .fill0(red)
+        .moveTo(px(30), px(30))
+        .lineTo(px(70), px(30))
+        .lineTo(px(70), px(70))
+        .lineTo(px(30), px(70))
+        .lineTo(px(30), px(30));
     QImage img = renderShape(swfw::defineShape(1, 1, s));
     EXPECT_EQ(img.pixel(5, 5), kBg);
     EXPECT_EQ(img.pixel(15, 15), kRed);
@@ -64,7 +75,12 @@ TEST(EdgePairing, SharedEdgeBetweenTwoFills) {
     // clockwise contour has its inside on the right.
     s.fill0(blue).fill1(red).moveTo(px(40), px(20)).lineTo(px(40), px(60));
     s.fill0(0).fill1(red).lineTo(px(10), px(60)).lineTo(px(10), px(20)).lineTo(px(40), px(20));
-    s.fill0(blue).fill1(0).moveTo(px(40), px(60)).lineTo(px(80), px(60)).lineTo(px(80), px(20)).lineTo(px(40), px(20));
+    s.fill0(blue)
+        .fill1(0)
+        .moveTo(px(40), px(60))
+        .lineTo(px(80), px(60))
+        .lineTo(px(80), px(20))
+        .lineTo(px(40), px(20));
     QImage img = renderShape(swfw::defineShape(1, 1, s));
     EXPECT_EQ(img.pixel(20, 40), kRed);
     EXPECT_EQ(img.pixel(39, 40), kRed);

@@ -20,13 +20,18 @@ swfw::Tag stopTag() {
 // Frame 1: shape A at depth 1. Frame 2: B at depth 2. Frame 3: A moves, B removed.
 // Frame 4: C at depth 2.
 swfw::TagList fourFrames() {
-    return {test::squareShape(1, Rgba::rgb(0xff0000)), test::squareShape(2, Rgba::rgb(0x00ff00)),
+    return {test::squareShape(1, Rgba::rgb(0xff0000)),
+            test::squareShape(2, Rgba::rgb(0x00ff00)),
             test::squareShape(3, Rgba::rgb(0x0000ff)),
-            swfw::placeObject2(Place::add(1, 1)), swfw::showFrame(),
-            swfw::placeObject2(Place::add(2, 2)), swfw::showFrame(),
-            swfw::placeObject2(Place::moveTo(1, swfw::Matrix::translate(200, 0))), swfw::removeObject2(2),
+            swfw::placeObject2(Place::add(1, 1)),
             swfw::showFrame(),
-            swfw::placeObject2(Place::add(2, 3)), swfw::showFrame()};
+            swfw::placeObject2(Place::add(2, 2)),
+            swfw::showFrame(),
+            swfw::placeObject2(Place::moveTo(1, swfw::Matrix::translate(200, 0))),
+            swfw::removeObject2(2),
+            swfw::showFrame(),
+            swfw::placeObject2(Place::add(2, 3)),
+            swfw::showFrame()};
 }
 
 std::vector<uint16_t> idsOnStage(Stage& s) {
@@ -114,10 +119,14 @@ TEST(Timeline, ScriptsOfSkippedFramesDoNotRun) {
 }
 
 TEST(Timeline, SpriteRunsItsOwnTimeline) {
-    swfw::TagList tags = {test::squareShape(1, Rgba::rgb(0)),
-                          swfw::defineSprite(2, {swfw::placeObject2(Place::add(1, 1)), swfw::showFrame(),
-                                                 swfw::removeObject2(1), swfw::showFrame(), swfw::showFrame()}),
-                          swfw::placeObject2(Place::add(1, 2)), swfw::showFrame(), stopTag(), swfw::showFrame()};
+    swfw::TagList tags = {
+        test::squareShape(1, Rgba::rgb(0)),
+        swfw::defineSprite(2, {swfw::placeObject2(Place::add(1, 1)), swfw::showFrame(),
+                               swfw::removeObject2(1), swfw::showFrame(), swfw::showFrame()}),
+        swfw::placeObject2(Place::add(1, 2)),
+        swfw::showFrame(),
+        stopTag(),
+        swfw::showFrame()};
     auto l = test::load(tags);
     l.stage->runFrame(83);
     auto* clip = static_cast<MovieClip*>(l.stage->root().children().at(1));
@@ -151,13 +160,16 @@ TEST(Buttons, FollowTheMouseAndRunTheirActions) {
     swfw::Actions stop;
     stop.stop();
     release.actions = stop.withEnd();
-    swfw::TagList tags = {test::squareShape(1, Rgba::rgb(0xff0000)), test::squareShape(2, Rgba::rgb(0x00ff00)),
+    swfw::TagList tags = {test::squareShape(1, Rgba::rgb(0xff0000)),
+                          test::squareShape(2, Rgba::rgb(0x00ff00)),
                           test::squareShape(3, Rgba::rgb(0x0000ff)),
                           swfw::defineButton2(4, false,
-                                              {record(1, true, false, false, true), record(2, false, true, false, false),
+                                              {record(1, true, false, false, true),
+                                               record(2, false, true, false, false),
                                                record(3, false, false, true, false)},
                                               {release}),
-                          swfw::placeObject2(Place::add(1, 4, swfw::Matrix::translate(2000, 2000))), swfw::showFrame(),
+                          swfw::placeObject2(Place::add(1, 4, swfw::Matrix::translate(2000, 2000))),
+                          swfw::showFrame(),
                           swfw::showFrame()};
     auto l = test::load(tags);
     Stage& s = *l.stage;
@@ -176,7 +188,7 @@ TEST(Buttons, FollowTheMouseAndRunTheirActions) {
     s.mouseUp(2200, 2200);
     EXPECT_EQ(shown(), 2);
     EXPECT_FALSE(s.root().playing());  // the release action ran
-    s.mouseMove(100, 100);  // away
+    s.mouseMove(100, 100);             // away
     EXPECT_EQ(shown(), 1);
     EXPECT_FALSE(s.overButton());
     // Pressing outside and releasing over it is not a click.
@@ -190,11 +202,15 @@ TEST(Buttons, FollowTheMouseAndRunTheirActions) {
 TEST(Timeline, IncompleteTimelinesDoNotLoop) {
     // A sprite with tags after its last ShowFrame plays them as a last frame
     // and stays there; a complete one loops.
-    swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame(), swfw::doAction(swfw::Actions())}),
-                          swfw::defineSprite(2, {swfw::showFrame(), swfw::showFrame()}),
-                          swfw::placeObject2(Place::add(1, 1)), swfw::placeObject2(Place::add(2, 2)), swfw::showFrame()};
+    swfw::TagList tags = {
+        swfw::defineSprite(1, {swfw::showFrame(), swfw::doAction(swfw::Actions())}),
+        swfw::defineSprite(2, {swfw::showFrame(), swfw::showFrame()}),
+        swfw::placeObject2(Place::add(1, 1)), swfw::placeObject2(Place::add(2, 2)),
+        swfw::showFrame()};
     auto l = test::load(tags);
-    auto clipAt = [&](int depth) { return static_cast<MovieClip*>(l.stage->root().children().at(depth)); };
+    auto clipAt = [&](int depth) {
+        return static_cast<MovieClip*>(l.stage->root().children().at(depth));
+    };
     std::vector<int> partial, complete;
     for (int i = 0; i < 4; ++i) {
         l.stage->runFrame(83);
