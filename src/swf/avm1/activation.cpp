@@ -56,6 +56,18 @@ Activation::Flow Activation::runRange(int start, int end) {
     return Flow{false, pc};
 }
 
+Activation::Flow Activation::runBlock(int start, int end) {
+    if (blockDepth_ >= vm_.limits().maxBlockNesting) {
+        throw ScriptAbort{QStringLiteral("Blocks nested too deeply in one action list.")};
+    }
+    ++blockDepth_;
+    struct Leave {
+        int& d;
+        ~Leave() { --d; }
+    } leave{blockDepth_};
+    return runRange(start, end);
+}
+
 // ---------------------------------------------------------------- operands
 
 Value Activation::fresh(const Value& v) {

@@ -50,6 +50,9 @@ private:
         int pc = 0;
     };
     Flow runRange(int start, int end);
+    // runRange for a nested block (With, Try), with the nesting limit.
+    Flow runBlock(int start, int end);
+    int blockDepth_ = 0;
     bool execute(std::uint8_t op, Flow& flow, int rangeStart, int rangeEnd);
 
     // ---------------------------------------------------------- operands

@@ -2,6 +2,7 @@
 // The budgets that keep a script from taking the player down with it.
 
 #include <chrono>
+#include <cstddef>
 
 namespace swf::avm1 {
 
@@ -18,6 +19,11 @@ struct ScriptLimits {
     int maxAccessorDepth = 64;
     // Arrays refuse lengths that would make element-wise methods run for ever.
     double maxArrayScan = 1 << 22;
+    // With and try blocks nested inside one another (each is a C++ frame).
+    int maxBlockNesting = 200;
+    // Objects alive at once; the heap is only collected between frames, so a
+    // script allocating in a loop is stopped before it eats the machine.
+    std::size_t maxHeapCells = 3000000;
 };
 
 }  // namespace swf::avm1

@@ -145,7 +145,7 @@ void Activation::actionWith(Flow& flow) {
     if (o) scope_ = vm_.heap().make<Scope>(Scope::Kind::With, o, scope_);
     Flow inner;
     try {
-        inner = runRange(blockStart, blockEnd);
+        inner = runBlock(blockStart, blockEnd);
     } catch (...) {
         scope_ = saved;
         throw;
@@ -179,7 +179,7 @@ void Activation::actionTry(Flow& flow) {
     bool pending = false;
     Value pendingValue;
     try {
-        result = runRange(tryStart, catchStart);
+        result = runBlock(tryStart, catchStart);
     } catch (ScriptException& e) {
         if (hasCatch) {
             if (catchInRegister) {
@@ -188,7 +188,7 @@ void Activation::actionTry(Flow& flow) {
                 defineLocal(catchName, e.value, false);
             }
             try {
-                result = runRange(catchStart, finallyStart);
+                result = runBlock(catchStart, finallyStart);
             } catch (ScriptException& e2) {
                 pending = true;
                 pendingValue = e2.value;
@@ -199,7 +199,7 @@ void Activation::actionTry(Flow& flow) {
         }
     }
     if (hasFinally) {
-        const Flow fin = runRange(finallyStart, end);
+        const Flow fin = runBlock(finallyStart, end);
         // A return or jump out of the finally block replaces what came before.
         if (fin.returned || fin.pc != end) {
             flow = fin;

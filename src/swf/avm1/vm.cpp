@@ -492,6 +492,9 @@ void Vm::beginFrame() {
 
 void Vm::checkBudget() {
     if (++actionCounter_ % limits_.actionsPerClockCheck != 0) return;
+    if (heap_.size() > limits_.maxHeapCells) {
+        throw ScriptAbort{QStringLiteral("A script in this movie made too many objects and was stopped.")};
+    }
     if (std::chrono::steady_clock::now() < deadline_) return;
     if (!budgetExceeded_) {
         budgetExceeded_ = true;

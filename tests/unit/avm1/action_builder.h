@@ -86,6 +86,13 @@ public:
         bytes_.insert(bytes_.end(), handler.bytes_.begin(), handler.bytes_.end());
         return *this;
     }
+    // with (<value on the stack>) { body }
+    ActionBuilder& with(const ActionBuilder& body) {
+        record(0x94, {static_cast<std::uint8_t>(body.bytes_.size() & 0xFF),
+                      static_cast<std::uint8_t>(body.bytes_.size() >> 8)});
+        bytes_.insert(bytes_.end(), body.bytes_.begin(), body.bytes_.end());
+        return *this;
+    }
     // Calls the function `name` with no arguments and drops the result.
     ActionBuilder& call(const QString& name) {
         pushNumber(0).pushString(name);

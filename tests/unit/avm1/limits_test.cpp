@@ -46,6 +46,19 @@ TEST(Avm1Limits, EndlessRecursionStopsAt256Levels) {
     EXPECT_EQ(f.run(next), QStringLiteral("still playing\n"));
 }
 
+TEST(Avm1Limits, DeeplyNestedBlocksEndTheListInsteadOfTheStack) {
+    // 2000 with-blocks inside each other: a hostile file, not a real script.
+    ActionBuilder inner;
+    inner.pushString(QStringLiteral("deep")).trace();
+    for (int i = 0; i < 2000 && inner.size() < 60000; ++i) {
+        ActionBuilder outer;
+        outer.pushNull().with(inner);
+        inner = outer;
+    }
+    ScriptFixture f(7);
+    EXPECT_EQ(f.run(inner), QStringLiteral("Warning: Blocks nested too deeply in one action list.\n"));
+}
+
 TEST(Avm1Limits, GarbageCyclesAreCollectedBetweenFrames) {
     ScriptFixture f(7);
     f.vm.collectGarbage();
