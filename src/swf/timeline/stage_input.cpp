@@ -49,6 +49,20 @@ bool characterContains(const Stage& stage, ShapeQuery* q, const Character& c, do
     }
 }
 
+// The clip event (and AS2 handler) that a button state transition means.
+ClipEvent clipEventForTransition(uint16_t condition) {
+    switch (condition) {
+        case ButtonCondIdleToOverUp: return ClipEventRollOver;
+        case ButtonCondOverUpToIdle: return ClipEventRollOut;
+        case ButtonCondOverUpToOverDown: return ClipEventPress;
+        case ButtonCondOverDownToOverUp: return ClipEventRelease;
+        case ButtonCondOutDownToIdle: return ClipEventReleaseOutside;
+        case ButtonCondOverDownToOutDown: return ClipEventDragOut;
+        case ButtonCondOutDownToOverDown: return ClipEventDragOver;
+        default: return ClipEvent{};
+    }
+}
+
 }  // namespace
 
 DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x,
@@ -124,36 +138,12 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
             if (idx >= 0 && s->soundId[idx])
                 sound_->buttonSound(obj, idx, s->soundId[idx], s->info[idx]);
         }
+        // Script handlers of the button object (onPress, onRelease ...).
+        if (ClipEvent ev = clipEventForTransition(condition); ev && script_) script_->clipEvent(obj, ev, 0);
         return;
     }
     // A clip acting as a button gets the matching clip event.
-    ClipEvent ev{};
-    switch (condition) {
-        case ButtonCondIdleToOverUp:
-            ev = ClipEventRollOver;
-            break;
-        case ButtonCondOverUpToIdle:
-            ev = ClipEventRollOut;
-            break;
-        case ButtonCondOverUpToOverDown:
-            ev = ClipEventPress;
-            break;
-        case ButtonCondOverDownToOverUp:
-            ev = ClipEventRelease;
-            break;
-        case ButtonCondOutDownToIdle:
-            ev = ClipEventReleaseOutside;
-            break;
-        case ButtonCondOverDownToOutDown:
-            ev = ClipEventDragOut;
-            break;
-        case ButtonCondOutDownToOverDown:
-            ev = ClipEventDragOver;
-            break;
-        default:
-            return;
-    }
-    clipEvent(obj, ev);
+    if (ClipEvent ev = clipEventForTransition(condition)) clipEvent(obj, ev);
 }
 
 void Stage::setHover(DisplayObject* target) {
