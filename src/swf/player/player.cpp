@@ -1,5 +1,6 @@
 #include "swf/player/player.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -15,6 +16,37 @@
 #include "swf/timeline/stage.h"
 
 namespace swf {
+
+namespace {
+
+// Imports of imports are followed this deep; a movie importing itself stops here.
+constexpr int kMaxImportDepth = 4;
+
+// The movie an ImportAssets tag names: a local file beside the importing movie,
+// never the network. nullptr when it is missing or broken (nothing is imported).
+std::shared_ptr<const MovieDefinition> loadImportedMovie(const QString& dir, const std::string& url,
+                                                         const Limits& limits, int depth) {
+    if (dir.isEmpty() || depth > kMaxImportDepth) return nullptr;
+    QString name = QString::fromStdString(url);
+    name = name.left(name.indexOf(u'?') < 0 ? name.size() : name.indexOf(u'?'));
+    if (name.isEmpty() || name.contains(u':') || QDir::isAbsolutePath(name)) return nullptr;
+    QFileInfo fi(QDir(dir).filePath(name));
+    if (!fi.isFile() || uint64_t(fi.size()) > limits.maxDecompressedBytes) return nullptr;
+    QFile f(fi.filePath());
+    if (!f.open(QIODevice::ReadOnly)) return nullptr;
+    QByteArray data = f.readAll();
+    std::vector<uint8_t> bytes(data.begin(), data.end());
+    auto parsed = parseMovie(bytes, limits);
+    if (!parsed) return nullptr;
+    auto def =
+        std::make_shared<MovieDefinition>(std::make_shared<Movie>(std::move(*parsed)), limits);
+    QString sub = fi.absolutePath();
+    def->resolveImports(
+        [&](const std::string& u) { return loadImportedMovie(sub, u, limits, depth + 1); });
+    return def;
+}
+
+}  // namespace
 
 Player::Player(const Limits& limits)
     : limits_(limits),
@@ -62,11 +94,14 @@ bool Player::loadFile(const QString& path) {
     }
     QByteArray data = f.readAll();
     std::vector<uint8_t> bytes(data.begin(), data.end());
-    return loadBytes(std::move(bytes));
+    return loadBytesFrom(std::move(bytes), fi.absolutePath());
 }
 
-bool Player::loadBytes(std::vector<uint8_t> bytes) {
+bool Player::loadBytes(std::vector<uint8_t> bytes) { return loadBytesFrom(std::move(bytes), {}); }
+
+bool Player::loadBytesFrom(std::vector<uint8_t> bytes, const QString& dir) {
     unload();
+    baseDir_ = dir;
     auto parsed = parseMovie(bytes, limits_);
     if (!parsed) {
         loadError_ = parsed.error().kind == ErrorKind::BadSignature ? LoadError::NotFlash
@@ -84,7 +119,10 @@ bool Player::finishLoad(std::shared_ptr<Movie> movie) {
         loadErrorDetail_ = "stage has no size";
         return false;
     }
-    movie_ = std::make_shared<MovieDefinition>(std::move(movie), limits_);
+    auto def = std::make_shared<MovieDefinition>(std::move(movie), limits_);
+    def->resolveImports(
+        [&](const std::string& url) { return loadImportedMovie(baseDir_, url, limits_, 1); });
+    movie_ = std::move(def);
     stage_ = std::make_unique<Stage>(movie_, limits_);
     stage_->setScriptHost(scriptHost_);
     stage_->setSoundHost(soundHost_);

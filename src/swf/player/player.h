@@ -119,6 +119,7 @@ class Player {
   private:
     QPointF toStageTwips(QPointF pos, const QRectF& area) const;
     void renderInto(QImage& img);
+    bool loadBytesFrom(std::vector<uint8_t> bytes, const QString& dir);
     bool finishLoad(std::shared_ptr<Movie> movie);
 
     Limits limits_;
@@ -134,6 +135,7 @@ class Player {
     RenderOptions renderOptions_;
     LoadError loadError_ = LoadError::None;
     std::string loadErrorDetail_;
+    QString baseDir_;  // the movie file's folder, where its ImportAssets files are
     bool started_ = false;
     int64_t nextDueUs_ = 0;
     int volume_ = 100;

@@ -27,7 +27,8 @@ void ButtonObject::setState(State s) {
     const DefineButton& def = *definition().button;
     for (const ButtonRecord& r : def.records) {
         if (!(r.states & bit)) continue;
-        const Character* c = stage_->movie().character(r.characterId);
+        const MovieDefinition& dict = character()->home ? *character()->home : stage_->movie();
+        const Character* c = dict.character(r.characterId);
         if (!c || c->kind == CharacterKind::Button) continue;
         DisplayObjectPtr o = stage_->instantiate(c);
         if (!o) continue;

@@ -113,7 +113,7 @@ void MovieClip::executeFrame(int frame, Mode mode) {
                 req.kind = ActionRequest::Kind::Frame;
                 req.target = shared_from_this();
                 req.actions = a->actions;
-                req.swfVersion = stage_->movie().swfVersion();
+                req.swfVersion = dictionary().swfVersion();
                 stage_->queueAction(std::move(req));
             }
         } else if (auto* s = std::get_if<StartSound>(&t->body)) {
@@ -160,8 +160,13 @@ void merge(PlaceObject& acc, const PlaceObject& p) {
 
 }  // namespace
 
+const MovieDefinition& MovieClip::dictionary() const {
+    const Character* c = character();
+    return c && c->home ? *c->home : stage_->movie();
+}
+
 DisplayObjectPtr MovieClip::instantiate(uint16_t characterId, const PlaceObject& p, int frame) {
-    const Character* c = stage_->movie().character(characterId);
+    const Character* c = dictionary().character(characterId);
     if (!c) return nullptr;  // unknown or unsupported character (video): nothing shows
     if (stage_->liveObjects() >= stage_->limits().maxDisplayObjects) return nullptr;
     // A sprite that places itself (directly or through its children) would recurse
@@ -196,7 +201,7 @@ void MovieClip::applyPlace(const PlaceObject& p, int frame) {
             if (!p.characterId) return;
         } else if (p.characterId && *p.characterId != existing->characterId()) {
             // Replace the character, keeping the instance's placement.
-            const Character* c = stage_->movie().character(*p.characterId);
+            const Character* c = dictionary().character(*p.characterId);
             if (!c) return;
             if (existing->kind() == DisplayKind::MovieClip || c->kind == CharacterKind::Sprite ||
                 c->kind == CharacterKind::Button) {
@@ -297,7 +302,7 @@ void MovieClip::rebuildTo(int target) {
                     PlaceObject moved = *p;
                     if (p->characterId && *p->characterId != it->second.characterId) {
                         auto isClip = [&](uint16_t id) {
-                            const Character* c = stage_->movie().character(id);
+                            const Character* c = dictionary().character(id);
                             return c && (c->kind == CharacterKind::Sprite ||
                                          c->kind == CharacterKind::Button);
                         };
@@ -378,7 +383,7 @@ void MovieClip::rebuildTo(int target) {
                 req.kind = ActionRequest::Kind::Frame;
                 req.target = shared_from_this();
                 req.actions = a->actions;
-                req.swfVersion = stage_->movie().swfVersion();
+                req.swfVersion = dictionary().swfVersion();
                 stage_->queueAction(std::move(req));
             } else if (auto* snd = std::get_if<StartSound>(&t->body)) {
                 if (stage_->soundHost()) stage_->soundHost()->startSound(*this, *snd);

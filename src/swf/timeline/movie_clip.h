@@ -71,6 +71,9 @@ class MovieClip : public DisplayObject {
     void applyRemove(const RemoveObject& r);
     void rebuildTo(int target);
     DisplayObjectPtr instantiate(uint16_t characterId, const PlaceObject& p, int frame);
+    // Where the ids of this clip's tags resolve: the movie its sprite came from
+    // (another one for imported sprites), else the stage's movie.
+    const MovieDefinition& dictionary() const;
 
     Stage* stage_;
     const Timeline* timeline_;

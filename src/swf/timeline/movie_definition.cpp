@@ -61,9 +61,38 @@ std::optional<uint16_t> MovieDefinition::exportedId(const std::string& name) con
     return it->second;
 }
 
+void MovieDefinition::resolveImports(const ImportLoader& load) {
+    std::map<std::string, std::shared_ptr<const MovieDefinition>> loaded;
+    for (const Tag& t : movie_->tags) {
+        const auto* im = std::get_if<ImportAssets>(&t.body);
+        if (!im) continue;
+        auto it = loaded.find(im->url);
+        if (it == loaded.end()) it = loaded.emplace(im->url, load ? load(im->url) : nullptr).first;
+        const std::shared_ptr<const MovieDefinition>& other = it->second;
+        if (!other) continue;
+        bool used = false;
+        for (const auto& [id, name] : im->assets) {
+            auto eid = other->exportedId(name);
+            const Character* c = eid ? other->character(*eid) : nullptr;
+            if (!c || dict_.count(id)) continue;
+            // The local id replaces the exported one: the importer's tags and the
+            // caches keyed by id know it by that. Its own references stay in the
+            // other movie (home).
+            Character local = *c;
+            local.id = id;
+            dict_.emplace(id, local);
+            used = true;
+        }
+        if (used) imports_.push_back(other);
+    }
+}
+
 void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& limits) {
     // The first definition of an id wins; later redefinitions are ignored, as in Flash.
-    auto add = [&](Character c) { dict_.emplace(c.id, c); };
+    auto add = [&](Character c) {
+        c.home = this;
+        dict_.emplace(c.id, c);
+    };
     for (const Tag& t : tags) {
         std::visit(
             [&](const auto& body) {

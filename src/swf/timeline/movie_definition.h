@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ struct BitmapDefinition {
     const JPEGTables* tables = nullptr;  // for DefineBits version 1
 };
 
+class MovieDefinition;
+
 enum class CharacterKind { Shape, MorphShape, Sprite, Button, Bitmap, Font, Text, EditText, Sound };
 
 struct Character {
@@ -62,6 +65,9 @@ struct Character {
     const DefineText* text = nullptr;
     const DefineEditText* editText = nullptr;
     const DefineSound* sound = nullptr;
+    // The movie whose dictionary this character's own references (children, fonts,
+    // bitmaps) name: differs from the stage's movie for imported characters.
+    const MovieDefinition* home = nullptr;
 };
 
 class MovieDefinition {
@@ -85,6 +91,14 @@ class MovieDefinition {
     std::optional<uint16_t> exportedId(const std::string& name) const;
     const std::map<std::string, uint16_t>& exports() const { return exports_; }
 
+    // Fetches the movie an ImportAssets tag names (a URL relative to this movie);
+    // nullptr when it cannot be had.
+    using ImportLoader = std::function<std::shared_ptr<const MovieDefinition>(const std::string&)>;
+    // Adds the characters this movie imports (ImportAssets) under their local ids.
+    // A name the other movie does not export, or an id this movie already defines,
+    // is skipped, as Flash does.
+    void resolveImports(const ImportLoader& load);
+
   private:
     void registerTags(const std::vector<Tag>& tags, const Limits& limits);
 
@@ -96,6 +110,7 @@ class MovieDefinition {
     std::deque<FontDefinition> fonts_;
     std::deque<BitmapDefinition> bitmaps_;
     std::map<std::string, uint16_t> exports_;
+    std::vector<std::shared_ptr<const MovieDefinition>> imports_;  // kept alive for home
     const JPEGTables* jpegTables_ = nullptr;
     Rgba background_{255, 255, 255, 255};
     bool hasBackground_ = false;

@@ -31,7 +31,7 @@ bool characterContains(const Stage& stage, ShapeQuery* q, const Character& c, do
             for (const Tag* t : tl.frames[0].tags) {
                 auto* p = std::get_if<PlaceObject>(&t->body);
                 if (!p || !p->characterId) continue;
-                const Character* ch = stage.movie().character(*p->characterId);
+                const Character* ch = (c.home ? *c.home : stage.movie()).character(*p->characterId);
                 if (!ch) continue;
                 auto inv = invert(p->matrix.value_or(Matrix{}));
                 if (!inv) continue;
@@ -52,14 +52,22 @@ bool characterContains(const Stage& stage, ShapeQuery* q, const Character& c, do
 // The clip event (and AS2 handler) that a button state transition means.
 ClipEvent clipEventForTransition(uint16_t condition) {
     switch (condition) {
-        case ButtonCondIdleToOverUp: return ClipEventRollOver;
-        case ButtonCondOverUpToIdle: return ClipEventRollOut;
-        case ButtonCondOverUpToOverDown: return ClipEventPress;
-        case ButtonCondOverDownToOverUp: return ClipEventRelease;
-        case ButtonCondOutDownToIdle: return ClipEventReleaseOutside;
-        case ButtonCondOverDownToOutDown: return ClipEventDragOut;
-        case ButtonCondOutDownToOverDown: return ClipEventDragOver;
-        default: return ClipEvent{};
+        case ButtonCondIdleToOverUp:
+            return ClipEventRollOver;
+        case ButtonCondOverUpToIdle:
+            return ClipEventRollOut;
+        case ButtonCondOverUpToOverDown:
+            return ClipEventPress;
+        case ButtonCondOverDownToOverUp:
+            return ClipEventRelease;
+        case ButtonCondOutDownToIdle:
+            return ClipEventReleaseOutside;
+        case ButtonCondOverDownToOutDown:
+            return ClipEventDragOut;
+        case ButtonCondOutDownToOverDown:
+            return ClipEventDragOver;
+        default:
+            return ClipEvent{};
     }
 }
 
@@ -78,7 +86,8 @@ DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStag
         transformPoint(*inv, x, y, lx, ly);
         for (const ButtonRecord& r : b.definition().button->records) {
             if (!(r.states & ButtonStateHitTest)) continue;
-            const Character* c = movie_->character(r.characterId);
+            const Character* bc = b.character();
+            const Character* c = (bc->home ? *bc->home : *movie_).character(r.characterId);
             if (!c) continue;
             auto ri = invert(r.matrix);
             if (!ri) continue;
@@ -139,7 +148,8 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
                 sound_->buttonSound(obj, idx, s->soundId[idx], s->info[idx]);
         }
         // Script handlers of the button object (onPress, onRelease ...).
-        if (ClipEvent ev = clipEventForTransition(condition); ev && script_) script_->clipEvent(obj, ev, 0);
+        if (ClipEvent ev = clipEventForTransition(condition); ev && script_)
+            script_->clipEvent(obj, ev, 0);
         return;
     }
     // A clip acting as a button gets the matching clip event.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <string>
 
 #include "swf/player/engine_hosts.h"
@@ -33,7 +35,8 @@ struct Played {
     std::string log;
 };
 
-Played play(const std::vector<uint8_t>& bytes, int frames, double timeoutSeconds = 15) {
+Played play(const std::vector<uint8_t>& bytes, int frames, double timeoutSeconds = 15,
+            const QString& file = {}) {
     Played r;
     r.player = std::make_unique<Player>();
     HostOptions options;
@@ -41,7 +44,8 @@ Played play(const std::vector<uint8_t>& bytes, int frames, double timeoutSeconds
     options.withAudio = false;
     options.scriptTimeoutSeconds = timeoutSeconds;
     installEngineHosts(*r.player, options);
-    if (!r.player->loadBytes(bytes)) return r;
+    bool loaded = file.isEmpty() ? r.player->loadBytes(bytes) : r.player->loadFile(file);
+    if (!loaded) return r;
     r.player->stage()->setTraceHandler([&r](const std::string& line) { r.log += line + "\n"; });
     for (int i = 0; i < frames; ++i) r.player->runFrame();
     return r;
@@ -50,8 +54,8 @@ Played play(const std::vector<uint8_t>& bytes, int frames, double timeoutSeconds
 TEST(Avm1Player, StopOnTheLastFrameEndsTheSong) {
     swfw::Actions stop;
     stop.stop();
-    const swfw::TagList tags = {swfw::showFrame(), swfw::showFrame(), swfw::showFrame(), swfw::doAction(stop),
-                                swfw::showFrame()};
+    const swfw::TagList tags = {swfw::showFrame(), swfw::showFrame(), swfw::showFrame(),
+                                swfw::doAction(stop), swfw::showFrame()};
     Played r = play(movie(tags), 8);
     ASSERT_TRUE(r.player->hasMovie());
     EXPECT_FALSE(r.player->isPlaying());
@@ -59,7 +63,8 @@ TEST(Avm1Player, StopOnTheLastFrameEndsTheSong) {
 }
 
 TEST(Avm1Player, ScriptsRunEveryFrameTheyAreOn) {
-    const swfw::TagList tags = {traceTag("one"), swfw::showFrame(), traceTag("two"), swfw::showFrame()};
+    const swfw::TagList tags = {traceTag("one"), swfw::showFrame(), traceTag("two"),
+                                swfw::showFrame()};
     Played r = play(movie(tags), 3);
     EXPECT_EQ(r.log, "one\ntwo\none\n");
 }
@@ -69,7 +74,8 @@ TEST(Avm1Player, AnEndlessLoopIsCutOffAndTheMoviePlaysOn) {
     loop.pushString("looping").trace();
     // Jump -5: back onto the Jump itself, for ever.
     loop.op(0x99, {0xFB, 0xFF});
-    const swfw::TagList tags = {swfw::doAction(loop), swfw::showFrame(), traceTag("frame 2"), swfw::showFrame()};
+    const swfw::TagList tags = {swfw::doAction(loop), swfw::showFrame(), traceTag("frame 2"),
+                                swfw::showFrame()};
     Played r = play(movie(tags), 2, 0.1);
     EXPECT_EQ(r.log.rfind("looping\nWarning: A script in this movie ran longer", 0), 0u) << r.log;
     EXPECT_NE(r.log.find("frame 2\n"), std::string::npos) << r.log;
@@ -87,9 +93,92 @@ TEST(Avm1Player, EndlessRecursionIsCutOffAndTheMoviePlaysOn) {
     swfw::Actions main;
     main.op(0x9B, def).append(body);  // the body follows the definition
     main.pushNumber(0).pushString("f").op(0x3D).pop();
-    const swfw::TagList tags = {swfw::doAction(main), swfw::showFrame(), traceTag("frame 2"), swfw::showFrame()};
+    const swfw::TagList tags = {swfw::doAction(main), swfw::showFrame(), traceTag("frame 2"),
+                                swfw::showFrame()};
     Played r = play(movie(tags), 2);
-    EXPECT_EQ(r.log, "Warning: 256 levels of recursion were exceeded in one action list.\nframe 2\n");
+    EXPECT_EQ(r.log,
+              "Warning: 256 levels of recursion were exceeded in one action list.\nframe 2\n");
+}
+
+// ImportAssets / ExportAssets bodies: (id, name) pairs after the url / count.
+swfw::Tag assetsTag(uint16_t code, const std::string& url,
+                    const std::vector<std::pair<uint16_t, std::string>>& assets) {
+    swfw::Bytes b;
+    if (code == 57) b.insert(b.end(), url.begin(), url.end() + 1);
+    b.push_back(assets.size() & 0xFF);
+    b.push_back(assets.size() >> 8);
+    for (const auto& [id, name] : assets) {
+        b.push_back(id & 0xFF);
+        b.push_back(id >> 8);
+        b.insert(b.end(), name.begin(), name.end() + 1);
+    }
+    return swfw::raw(code, b);
+}
+
+bool writeFile(const QString& path, const std::vector<uint8_t>& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(bytes.data()),
+                                                   qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// The library exports sprite 1, which places its own sprite 2. The importer
+// knows the import as id 2: the library's ids must still mean the library's
+// characters (else sprite 2 would place itself).
+std::vector<uint8_t> libraryMovie() {
+    swfw::Place inner = swfw::Place::add(1, 2);
+    inner.name = "inner";
+    const swfw::TagList tags = {
+        swfw::defineSprite(2, {traceTag("inner of the library"), swfw::showFrame()}),
+        swfw::defineSprite(
+            1, {traceTag("library sprite"), swfw::placeObject2(inner), swfw::showFrame()}),
+        assetsTag(56, {}, {{1, "lib"}}), swfw::showFrame()};
+    return movie(tags, 6);
+}
+
+std::vector<uint8_t> importerMovie(const std::string& url) {
+    swfw::Place shared = swfw::Place::add(1, 2);
+    shared.name = "shared";
+    const swfw::TagList tags = {assetsTag(57, url, {{2, "lib"}}), swfw::placeObject2(shared),
+                                swfw::showFrame(), traceTag("frame 2"), swfw::showFrame()};
+    return movie(tags, 6);
+}
+
+size_t count(const std::string& log, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST(Avm1Player, ImportedSpritesKeepTheirMoviesIds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("lib.swf")), libraryMovie()));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("main.swf")), importerMovie("lib.swf")));
+    Played r = play({}, 2, 15, dir.filePath(QStringLiteral("main.swf")));
+    ASSERT_TRUE(r.player->hasMovie());
+    EXPECT_EQ(count(r.log, "library sprite\n"), 1u) << r.log;
+    EXPECT_EQ(count(r.log, "inner of the library\n"), 1u) << r.log;
+    EXPECT_NE(r.log.find("frame 2\n"), std::string::npos) << r.log;
+}
+
+TEST(Avm1Player, ImportsThatCannotBeHadLeaveTheMoviePlaying) {
+    struct Case {
+        const char* url;
+        const char* why;
+    };
+    const Case cases[] = {{"missing.swf", "no such file"},
+                          {"http://example.org/lib.swf", "never the network"},
+                          {"main.swf", "a movie importing itself"},
+                          {"broken.swf", "not a movie"}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("broken.swf")), {'F', 'W', 'S', 6, 1, 2}));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("main.swf")), importerMovie(c.url)));
+        Played r = play({}, 2, 15, dir.filePath(QStringLiteral("main.swf")));
+        ASSERT_TRUE(r.player->hasMovie()) << c.why;
+        EXPECT_EQ(r.log, "frame 2\n") << c.why;
+    }
 }
 
 }  // namespace
