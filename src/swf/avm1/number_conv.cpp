@@ -54,10 +54,9 @@ int scanDecimal(const QString& s, int i, double& out) {
             exp.append(char(s[j].unicode()));
             ++j;
         }
-        if (j > expDigitsStart) {
-            text.append(exp);
-            i = j;
-        }
+        // An exponent without digits ("2e", "-56e-") is read as none at all.
+        if (j > expDigitsStart) text.append(exp);
+        i = j;
     }
     out = std::strtod(text.constData(), nullptr);
     return i - start;

@@ -100,6 +100,10 @@ FunctionObject* Vm::defineMethod(Object* obj, const QString& name, NativeFn fn,
 Value Vm::toPrimitive(const Value& v, PrimitiveHint hint) {
     Object* o = v.asObject();
     if (!o) return v;
+    // A movie clip is never a number, whatever its valueOf says.
+    if (hint == PrimitiveHint::Number && o->asClip() && swfVersion_ >= 5) {
+        return Value(std::numeric_limits<double>::quiet_NaN());
+    }
     // Dates prefer their text when no hint is given.
     const bool stringFirst = hint == PrimitiveHint::String ||
                              (hint == PrimitiveHint::Default && o->native() &&
@@ -562,6 +566,11 @@ void Vm::unpin(Object* o) {
             return;
         }
     }
+}
+
+NativeFn Vm::nativeAt(int table, int index) const {
+    auto it = natives_.find({table, index});
+    return it == natives_.end() ? nullptr : it->second;
 }
 
 ActionCodePtr Vm::codeFor(const void* key, const std::vector<std::uint8_t>& bytes) {

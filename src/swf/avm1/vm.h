@@ -8,6 +8,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <random>
 #include <span>
 #include <vector>
@@ -204,6 +205,10 @@ public:
     void registerClass(const QString& symbol, Object* ctor);
     Object* registeredClass(const QString& symbol) const;
 
+    // ASnative(table, index): the original natives by the player's numbering.
+    NativeFn nativeAt(int table, int index) const;
+    void setNativeAt(int table, int index, NativeFn fn) { natives_[{table, index}] = fn; }
+
     // Extra GC roots owned by the host (clips alive on the display list).
     void setRootProvider(std::function<void(Tracer&)> fn) { rootProvider_ = std::move(fn); }
     // Frees unreachable objects. Only call between scripts.
@@ -240,6 +245,7 @@ private:
     std::function<void(Tracer&)> rootProvider_;
     std::vector<Object*> pinned_;
     QHash<const void*, ActionCodePtr> codeCache_;
+    std::map<std::pair<int, int>, NativeFn> natives_;
 };
 
 }  // namespace swf::avm1

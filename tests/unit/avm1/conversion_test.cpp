@@ -63,7 +63,9 @@ TEST(Avm1Conversion, ToNumberPerVersion) {
         {5, Value(QStringLiteral("010")), 10},
         {7, Value(QStringLiteral(" 010")), 10},             // not after spaces
         {7, Value(QStringLiteral("-1.5e3")), -1500},
-        {7, Value(QStringLiteral("1e")), std::nan("")},
+        {7, Value(QStringLiteral("1e")), 1},  // an exponent without digits counts as none
+        {7, Value(QStringLiteral("-56e-")), -56},
+        {7, Value(QStringLiteral("-56eu")), std::nan("")},
         {7, Value(QStringLiteral("Infinity")), std::nan("")},
         {4, Value(QStringLiteral("150a")), 150},            // SWF 4 reads the leading number
         {4, Value(QStringLiteral("abc")), 0},

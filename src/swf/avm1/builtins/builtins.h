@@ -34,6 +34,8 @@ void installSound(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
 void installMisc(Vm& vm);
+// Last: numbers the natives installed before it.
+void installAsNative(Vm& vm);
 
 // Argument helpers.
 inline double numberArg(NativeCall& c, std::size_t i) { return c.vm.toNumber(c.arg(i)); }

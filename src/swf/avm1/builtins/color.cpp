@@ -99,8 +99,10 @@ Value colorGetTransform(NativeCall& c) {
 }  // namespace
 
 ClipObject* resolveClip(Vm& vm, const Value& target) {
-    if (Object* o = target.asObject()) return o->asClip();
+    if (Object* o = target.asObject(); o && o->asClip()) return o->asClip();
     if (target.isNullish()) return nullptr;
+    // Anything else names a path, converted again on every call (an object's
+    // toString runs each time).
     const QString path = vm.toString(target);
     ClipObject* clip = vm.root();
     if (!clip) return nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../clip_object.h"
+#include "../number_conv.h"
 #include "builtins.h"
 
 namespace swf::avm1::builtins {
@@ -24,10 +25,11 @@ Value ctCtor(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     auto d = std::make_unique<ColorTransformData>();
-    if (c.argc() > 0) {
+    // All eight values or none: fewer leave the identity transform.
+    if (c.argc() >= 8) {
         double* fields[] = {&d->x.rMul, &d->x.gMul, &d->x.bMul, &d->x.aMul,
                             &d->x.rAdd, &d->x.gAdd, &d->x.bAdd, &d->x.aAdd};
-        for (std::size_t i = 0; i < 8; ++i) *fields[i] = i < c.argc() ? numberArg(c, i) : (i < 4 ? 1.0 : 0.0);
+        for (std::size_t i = 0; i < 8; ++i) *fields[i] = numberArg(c, i);
     }
     o->setNative(std::move(d));
     return c.thisv;
@@ -48,10 +50,12 @@ Value ctSet(NativeCall& c) {
 Value ctGetRgb(NativeCall& c) {
     ColorTransformData* d = dataOf(c);
     if (!d) return Value();
-    const auto r = static_cast<std::uint32_t>(static_cast<std::int64_t>(d->x.rAdd)) & 0xFF;
-    const auto g = static_cast<std::uint32_t>(static_cast<std::int64_t>(d->x.gAdd)) & 0xFF;
-    const auto b = static_cast<std::uint32_t>(static_cast<std::int64_t>(d->x.bAdd)) & 0xFF;
-    return Value(static_cast<double>((r << 16) | (g << 8) | b));
+    // The offsets are combined as 32-bit integers, unmasked: offsets above 255
+    // spill into the next channel's bits.
+    const auto r = static_cast<std::uint32_t>(toInt32(d->x.rAdd));
+    const auto g = static_cast<std::uint32_t>(toInt32(d->x.gAdd));
+    const auto b = static_cast<std::uint32_t>(toInt32(d->x.bAdd));
+    return Value(static_cast<double>(static_cast<std::int32_t>((r << 16) | (g << 8) | b)));
 }
 
 Value ctSetRgb(NativeCall& c) {

@@ -41,6 +41,18 @@ void installAll(Vm& vm) {
     installColor(vm);
     installMisc(vm);
     installGeom(vm);
+    installAsNative(vm);
+    // The player's own classes carry a `constructor` of their own, naming
+    // Function (Number.hasOwnProperty("constructor") is true).
+    const Value function = vm.global()->get(vm, QStringLiteral("Function"));
+    vm.global()->properties().forEach([&](const QString&, Property& p) {
+        Object* o = p.value.asObject();
+        FunctionObject* f = o ? o->asFunction() : nullptr;
+        if (!f || !f->native() || !f->properties().find(QStringLiteral("prototype"), true)) return;
+        if (!f->properties().find(QStringLiteral("constructor"), true)) {
+            f->define(vm, QStringLiteral("constructor"), function, DontEnum);
+        }
+    });
 }
 
 }  // namespace swf::avm1::builtins

@@ -151,22 +151,23 @@ void installMisc(Vm& vm) {
         stubClass(vm, textField, u"StyleSheet", 7);
     }
 
-    // The flash.* packages of SWF 8.
+    // The flash.* packages of SWF 8. Only `flash` itself is hidden from older
+    // movies: one that unhides it (ASSetPropFlags) sees everything inside.
     Object* flash = stubObject(vm, g, u"flash", 8);
-    Object* display = stubObject(vm, flash, u"display", 8);
-    stubClass(vm, display, u"BitmapData", 8);
-    Object* external = stubObject(vm, flash, u"external", 8);
-    FunctionObject* ei = stubClass(vm, external, u"ExternalInterface", 8);
+    Object* display = stubObject(vm, flash, u"display", 0);
+    stubClass(vm, display, u"BitmapData", 0);
+    Object* external = stubObject(vm, flash, u"external", 0);
+    FunctionObject* ei = stubClass(vm, external, u"ExternalInterface", 0);
     ei->define(vm, QStringLiteral("available"), Value(false));
     vm.defineMethod(ei, QStringLiteral("addCallback"), returnFalse);
     vm.defineMethod(ei, QStringLiteral("call"), returnNull);
-    installFilters(vm, stubObject(vm, flash, u"filters", 8));
-    stubObject(vm, flash, u"geom", 8);
-    Object* net = stubObject(vm, flash, u"net", 8);
-    stubClass(vm, net, u"FileReference", 8);
-    stubClass(vm, net, u"FileReferenceList", 8);
-    Object* text = stubObject(vm, flash, u"text", 8);
-    stubClass(vm, text, u"TextRenderer", 8);
+    installFilters(vm, stubObject(vm, flash, u"filters", 0));
+    stubObject(vm, flash, u"geom", 0);
+    Object* net = stubObject(vm, flash, u"net", 0);
+    stubClass(vm, net, u"FileReference", 0);
+    stubClass(vm, net, u"FileReferenceList", 0);
+    Object* text = stubObject(vm, flash, u"text", 0);
+    stubClass(vm, text, u"TextRenderer", 0);
 }
 
 }  // namespace swf::avm1::builtins

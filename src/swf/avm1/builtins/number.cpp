@@ -42,6 +42,8 @@ Value numberToString(NativeCall& c) {
 Value numberValueOf(NativeCall& c) { return boxedThis(c, ValueType::Number); }
 
 Value booleanCtor(NativeCall& c) {
+    // Boolean() converts nothing: unlike Number(), it answers undefined.
+    if (!c.constructing && c.argc() == 0) return Value();
     const bool b = c.argc() > 0 && c.vm.toBoolean(c.arg(0));
     if (c.constructing && c.thisObject()) {
         c.thisObject()->setNative(std::make_unique<BoxedValue>(Value(b)));

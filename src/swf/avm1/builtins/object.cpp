@@ -28,7 +28,13 @@ Value objectValueOf(NativeCall& c) { return c.thisv; }
 Value objectHasOwnProperty(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o || c.argc() < 1) return Value(false);
-    return Value(o->hasOwn(c.vm, stringArg(c, 0)));
+    const QString name = stringArg(c, 0);
+    // A clip's children answer by name, yet are no properties of it.
+    if (ClipObject* clip = o->asClip();
+        clip && !o->ownProperty(c.vm, name) && clip->childByName(c.vm, name)) {
+        return Value(false);
+    }
+    return Value(o->hasOwn(c.vm, name));
 }
 
 Value objectIsPropertyEnumerable(NativeCall& c) {
