@@ -25,6 +25,13 @@ Activation::Activation(Vm& vm, ActionCodePtr code, Scope* scope, const Value& th
 
 Value Activation::run(int start, int end) {
     if (end > size_) end = size_;
+    // Restored however the code ends (exceptions and aborts included).
+    struct BaseGuard {
+        Vm& vm;
+        ClipObject* saved;
+        ~BaseGuard() { vm.setCurrentBase(saved); }
+    } guard{vm_, vm_.currentBase()};
+    vm_.setCurrentBase(base_);
     const Flow flow = runRange(start, end);
     return flow.returned ? returnValue_ : Value();
 }

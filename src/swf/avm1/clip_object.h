@@ -177,16 +177,14 @@ public:
 
     // ----------------------------------------------------------- loading
     virtual double bytesTotal() const { return 0; }
-    // loadMovie / unloadMovie / loadVariables: the host decides what it can do.
-    virtual void loadMovie(Vm&, const QString&, const QString&) {}
-    virtual void unloadMovie() {}
     virtual void setMask(ClipObject*) {}
     // Text fields: the format of the whole field (TextFormat field names), and
     // applying the set fields of a TextFormat.
     virtual std::vector<std::pair<QString, Value>> fieldFormat() const { return {}; }
     virtual void applyFieldFormat(Vm&, Object*) {}
-    // Linkage name of the symbol this clip was made from (registerClass).
-    virtual QString exportName() const { return {}; }
+    // What registerClass knows the symbol this clip was made from by (see
+    // VmHost::classKey); empty for clips of no symbol.
+    virtual QString classKey() const { return {}; }
 
     // ---------------------------------------------------------- geometry
     // Bounds in the coordinate space of `space` (nullptr: own space), pixels.

@@ -327,6 +327,11 @@ void Activation::actionGetUrl() {
         vm_.fsCommand(url.mid(10), target);
         return;
     }
+    // Flash 3 style loadMovieNum: a "_levelN" window is a level of this player.
+    if (target.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) && vm_.host().loadMovie) {
+        vm_.host().loadMovie(Value(target), url, nullptr);
+        return;
+    }
     vm_.fsCommand(QStringLiteral("__getURL"), url + u'\n' + target);
 }
 
@@ -342,6 +347,11 @@ void Activation::actionGetUrl2() {
     // load variables. There is no network, so the host only records them.
     const bool loadTarget = flags & 0x40;
     const bool loadVariables = flags & 0x80;
+    if (loadTarget && !loadVariables && vm_.host().loadMovie) {
+        // loadMovie / unloadMovie (an empty url) into a clip or a level.
+        vm_.host().loadMovie(target, url, nullptr);
+        return;
+    }
     QString targetText;
     if (ClipObject* c = target.asObject() ? target.asObject()->asClip() : nullptr) {
         targetText = c->targetPath();

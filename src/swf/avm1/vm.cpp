@@ -529,19 +529,22 @@ double Vm::epochMs() const {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
 }
 
-void Vm::registerClass(const QString& symbol, Object* ctor) {
+bool Vm::registerClass(const QString& symbol, Object* ctor) {
+    const QString key = host_.classKey ? host_.classKey(currentBase_, symbol) : symbol;
+    if (key.isEmpty()) return false;
     for (auto& entry : registeredClasses_) {
-        if (entry.first == symbol) {
+        if (entry.first == key) {
             entry.second = ctor;
-            return;
+            return true;
         }
     }
-    registeredClasses_.emplace_back(symbol, ctor);
+    registeredClasses_.emplace_back(key, ctor);
+    return true;
 }
 
-Object* Vm::registeredClass(const QString& symbol) const {
+Object* Vm::registeredClass(const QString& key) const {
     for (const auto& entry : registeredClasses_) {
-        if (entry.first == symbol) return entry.second;
+        if (entry.first == key) return entry.second;
     }
     return nullptr;
 }

@@ -102,6 +102,13 @@ struct VmHost {
     std::function<void(ClipObject* owner, double volume, double pan)> soundTransform;
     // Where the newest voice of an exported sound is, ms; -1 when silent.
     std::function<double(const QString& symbol)> soundPosition;
+    // loadMovie, unloadMovie (empty url) and MovieClipLoader.loadClip: `target` is
+    // a clip, a path or a level number; `loader` the MovieClipLoader to tell, or
+    // null. The host loads at the end of the frame; false when it cannot.
+    std::function<bool(const Value& target, const QString& url, Object* loader)> loadMovie;
+    // What registerClass keys a symbol name by, for code of `base`'s movie;
+    // empty refuses the name. Without it the name itself is the key.
+    std::function<QString(ClipObject* base, const QString& symbol)> classKey;
     bool withAudio = false;
 };
 
@@ -187,6 +194,10 @@ public:
     // The registers of the action list running now, for functions it calls.
     std::vector<Value>* currentRegisters() const { return currentRegisters_; }
     void setCurrentRegisters(std::vector<Value>* r) { currentRegisters_ = r; }
+    // The clip whose timeline the running code belongs to (its movie decides
+    // what symbol names mean, for registerClass).
+    ClipObject* currentBase() const { return currentBase_; }
+    void setCurrentBase(ClipObject* c) { currentBase_ = c; }
     // Nesting of getters/setters/watchers currently running.
     int& accessorDepth() { return accessorDepth_; }
 
@@ -200,10 +211,10 @@ public:
 
     TimerQueue& timers() { return *timers_; }
 
-    // Object.registerClass: symbol name -> constructor (compared as the
-    // movie's case rule says).
-    void registerClass(const QString& symbol, Object* ctor);
-    Object* registeredClass(const QString& symbol) const;
+    // Object.registerClass: the host's classKey for a name, as the running
+    // code's movie reads it -> constructor.
+    bool registerClass(const QString& symbol, Object* ctor);
+    Object* registeredClass(const QString& key) const;
 
     // ASnative(table, index): the original natives by the player's numbering.
     NativeFn nativeAt(int table, int index) const;
@@ -236,6 +247,7 @@ private:
     int callDepth_ = 0;
     std::vector<Value>* currentRegisters_ = nullptr;
     int accessorDepth_ = 0;
+    ClipObject* currentBase_ = nullptr;
     long actionCounter_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     bool budgetExceeded_ = false;

@@ -126,12 +126,20 @@ bool Player::finishLoad(std::shared_ptr<Movie> movie) {
     stage_ = std::make_unique<Stage>(movie_, limits_);
     stage_->setScriptHost(scriptHost_);
     stage_->setSoundHost(soundHost_);
+    stage_->setMovieLoader(movieLoader());
     renderer_->reset();
     stage_->setShapeQuery(renderer_->shapeQuery());
     if (soundHost_) soundHost_->setVolume(volume_);
     loadError_ = LoadError::None;
     loadErrorDetail_.clear();
     return true;
+}
+
+std::function<std::shared_ptr<const MovieDefinition>(const std::string&)> Player::movieLoader() const {
+    // loadMovie reads local files beside the movie, as ImportAssets does.
+    return [dir = baseDir_, limits = limits_](const std::string& url) {
+        return loadImportedMovie(dir, url, limits, 1);
+    };
 }
 
 void Player::unload() {
@@ -178,6 +186,7 @@ void Player::play() {
         stage_ = std::make_unique<Stage>(movie_, limits_);
         stage_->setScriptHost(scriptHost_);
         stage_->setSoundHost(soundHost_);
+        stage_->setMovieLoader(movieLoader());
         stage_->setShapeQuery(renderer_->shapeQuery());
     }
     started_ = true;

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,7 @@ class Player {
     QPointF toStageTwips(QPointF pos, const QRectF& area) const;
     void renderInto(QImage& img);
     bool loadBytesFrom(std::vector<uint8_t> bytes, const QString& dir);
+    std::function<std::shared_ptr<const MovieDefinition>(const std::string&)> movieLoader() const;
     bool finishLoad(std::shared_ptr<Movie> movie);
 
     Limits limits_;

@@ -261,6 +261,20 @@ void MovieClip::removeAllChildren() {
     while (!children_.empty()) removeChild(children_.items().begin()->first);
 }
 
+void MovieClip::replaceContent(const Character* character) {
+    if (!character || !character->sprite) return;
+    if (playing_ && stage_->soundHost() && timeline_->streamHead)
+        stage_->soundHost()->streamStopped(*this);
+    removeAllChildren();
+    drawing_.clear();
+    character_ = character;
+    timeline_ = &character->sprite->timeline;
+    currentFrame_ = 0;
+    playing_ = true;
+    initialized_ = false;
+    markChildrenChanged();
+}
+
 void MovieClip::rebuildTo(int target) {
     // What the timeline says must be at each depth at `target`: replay the tags
     // from frame 1 (backwards) or from the next frame (forwards). Objects that

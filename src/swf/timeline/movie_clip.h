@@ -59,6 +59,13 @@ class MovieClip : public DisplayObject {
     void removeChild(int depth);
     // Removes everything (the clip itself is going away).
     void removeAllChildren();
+    // loadMovie: another movie's timeline takes over this clip. Children and
+    // drawing go; name, placement and clip actions stay. The clip starts again
+    // from its first frame, load event included, at its next runFrame.
+    void replaceContent(const Character* character);
+    // Where the ids of this clip's tags resolve: the movie its sprite came from
+    // (another one for imported sprites and loaded movies), else the stage's movie.
+    const MovieDefinition& dictionary() const;
 
   private:
     struct Mode {
@@ -71,9 +78,6 @@ class MovieClip : public DisplayObject {
     void applyRemove(const RemoveObject& r);
     void rebuildTo(int target);
     DisplayObjectPtr instantiate(uint16_t characterId, const PlaceObject& p, int frame);
-    // Where the ids of this clip's tags resolve: the movie its sprite came from
-    // (another one for imported sprites), else the stage's movie.
-    const MovieDefinition& dictionary() const;
 
     Stage* stage_;
     const Timeline* timeline_;

@@ -62,15 +62,13 @@ std::optional<uint16_t> MovieDefinition::exportedId(const std::string& name) con
 }
 
 void MovieDefinition::resolveImports(const ImportLoader& load) {
-    std::map<std::string, std::shared_ptr<const MovieDefinition>> loaded;
     for (const Tag& t : movie_->tags) {
         const auto* im = std::get_if<ImportAssets>(&t.body);
         if (!im) continue;
-        auto it = loaded.find(im->url);
-        if (it == loaded.end()) it = loaded.emplace(im->url, load ? load(im->url) : nullptr).first;
+        auto it = imports_.find(im->url);
+        if (it == imports_.end()) it = imports_.emplace(im->url, load ? load(im->url) : nullptr).first;
         const std::shared_ptr<const MovieDefinition>& other = it->second;
         if (!other) continue;
-        bool used = false;
         for (const auto& [id, name] : im->assets) {
             auto eid = other->exportedId(name);
             const Character* c = eid ? other->character(*eid) : nullptr;
@@ -81,10 +79,15 @@ void MovieDefinition::resolveImports(const ImportLoader& load) {
             Character local = *c;
             local.id = id;
             dict_.emplace(id, local);
-            used = true;
+            // attachMovie knows an imported symbol by the name it came with.
+            exports_.emplace(name, id);
         }
-        if (used) imports_.push_back(other);
     }
+}
+
+const MovieDefinition* MovieDefinition::importedMovie(const std::string& url) const {
+    auto it = imports_.find(url);
+    return it == imports_.end() ? nullptr : it->second.get();
 }
 
 void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& limits) {

@@ -98,6 +98,9 @@ class MovieDefinition {
     // A name the other movie does not export, or an id this movie already defines,
     // is skipped, as Flash does.
     void resolveImports(const ImportLoader& load);
+    // The movie an ImportAssets tag of this one named, once resolved (null when
+    // it could not be had). Its init actions run with this movie's.
+    const MovieDefinition* importedMovie(const std::string& url) const;
 
   private:
     void registerTags(const std::vector<Tag>& tags, const Limits& limits);
@@ -110,7 +113,7 @@ class MovieDefinition {
     std::deque<FontDefinition> fonts_;
     std::deque<BitmapDefinition> bitmaps_;
     std::map<std::string, uint16_t> exports_;
-    std::vector<std::shared_ptr<const MovieDefinition>> imports_;  // kept alive for home
+    std::map<std::string, std::shared_ptr<const MovieDefinition>> imports_;  // by url
     const JPEGTables* jpegTables_ = nullptr;
     Rgba background_{255, 255, 255, 255};
     bool hasBackground_ = false;

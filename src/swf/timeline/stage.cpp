@@ -39,6 +39,47 @@ Stage::Stage(std::shared_ptr<const MovieDefinition> movie, const Limits& limits)
 
 Stage::~Stage() = default;
 
+namespace {
+
+// Every loaded movie stays in memory for the stage's lifetime (clips point into
+// it); a script loading new files without end stops here.
+constexpr size_t kMaxLoadedMovies = 64;
+
+}  // namespace
+
+const MovieDefinition* Stage::loadMovieInto(MovieClip& clip, const std::string& url) {
+    LoadedMovie* loaded = nullptr;
+    for (LoadedMovie& m : loadedMovies_) {
+        if (m.url == url) loaded = &m;
+    }
+    if (!loaded) {
+        if (!movieLoader_ || loadedMovies_.size() >= kMaxLoadedMovies) return nullptr;
+        std::shared_ptr<const MovieDefinition> movie = movieLoader_(url);
+        if (!movie) return nullptr;
+        loadedMovies_.push_back({url, movie, {0, movie->mainTimeline()}, {}});
+        loaded = &loadedMovies_.back();
+    }
+    Character& c = loaded->characters[clip.characterId()];
+    c.kind = CharacterKind::Sprite;
+    c.id = clip.characterId();
+    c.sprite = &loaded->sprite;
+    c.home = loaded->movie.get();
+    clip.replaceContent(&c);
+    // The loaded movie's init actions run on the clip it went into, before its
+    // first frame.
+    std::vector<ActionRequest> init;
+    collectInitActions(*loaded->movie, clip.shared_from_this(), init, 0);
+    for (ActionRequest& r : init) queueAction(std::move(r), ActionPriority::Init);
+    return loaded->movie.get();
+}
+
+void Stage::unloadMovie(MovieClip& clip) {
+    if (emptySprite_.timeline.frames.empty()) emptySprite_.timeline.frames.resize(1);
+    emptyCharacter_.kind = CharacterKind::Sprite;
+    emptyCharacter_.sprite = &emptySprite_;
+    clip.replaceContent(&emptyCharacter_);
+}
+
 void Stage::trace(const std::string& line) const {
     if (trace_) trace_(line);
 }
@@ -53,18 +94,31 @@ void Stage::start() {
     if (sound_) sound_->movieLoaded(*movie_);
     if (script_) script_->movieLoaded(*this);
     // DoInitAction blocks run while the movie loads, before frame 1, in file order.
-    for (const Tag& t : movie_->movie().tags) {
+    std::vector<ActionRequest> init;
+    collectInitActions(*movie_, root_, init, 0);
+    for (const ActionRequest& r : init) runOne(r);
+    drainActions();
+}
+
+void Stage::collectInitActions(const MovieDefinition& movie, const DisplayObjectPtr& target,
+                               std::vector<ActionRequest>& out, int depth) const {
+    // Imports of imports are followed as deep as they were loaded, and no deeper.
+    if (depth > 8) return;
+    for (const Tag& t : movie.movie().tags) {
         if (auto* ia = std::get_if<DoInitAction>(&t.body)) {
             ActionRequest r;
             r.kind = ActionRequest::Kind::Init;
-            r.target = root_;
+            r.target = target;
             r.actions = ia->actions;
             r.spriteId = ia->spriteId;
-            r.swfVersion = movie_->swfVersion();
-            runOne(r);
+            r.swfVersion = movie.swfVersion();
+            out.push_back(std::move(r));
+        } else if (auto* im = std::get_if<ImportAssets>(&t.body)) {
+            // An imported movie's init actions all run, imported symbols or not.
+            if (const MovieDefinition* other = movie.importedMovie(im->url))
+                collectInitActions(*other, target, out, depth + 1);
         }
     }
-    drainActions();
 }
 
 void Stage::runFrame(double frameMs) {
@@ -283,10 +337,12 @@ MovieClip* Stage::createEmptyMovieClip(MovieClip& parent, const std::string& nam
 
 DisplayObject* Stage::attachMovie(MovieClip& parent, const std::string& exportName,
                                   const std::string& name, int depth) {
-    auto id = movie_->exportedId(exportName);
+    // Symbols of the movie the parent's timeline comes from (a loaded movie's own).
+    const MovieDefinition& dict = parent.dictionary();
+    auto id = dict.exportedId(exportName);
     if (!id) {
         // Linkage names compare case-insensitively in old movies.
-        for (const auto& [n, i] : movie_->exports()) {
+        for (const auto& [n, i] : dict.exports()) {
             if (iequals(n, exportName)) {
                 id = i;
                 break;
@@ -294,7 +350,7 @@ DisplayObject* Stage::attachMovie(MovieClip& parent, const std::string& exportNa
         }
     }
     if (!id) return nullptr;
-    const Character* c = movie_->character(*id);
+    const Character* c = dict.character(*id);
     if (!c || c->kind != CharacterKind::Sprite) return nullptr;
     DisplayObjectPtr o = instantiate(c);
     if (!o) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,7 +127,25 @@ class Stage {
     // Stop all sounds (stopAllSounds).
     void stopAllSounds();
 
+    // ---- movies loaded at run time (loadMovie, MovieClipLoader) ----
+    // The embedder fetches them (local files beside the movie); nullptr when
+    // there is none.
+    using MovieLoader =
+        std::function<std::shared_ptr<const MovieDefinition>(const std::string& url)>;
+    void setMovieLoader(MovieLoader loader) { movieLoader_ = std::move(loader); }
+    // Puts the main timeline of the movie at `url` into `clip` (see
+    // MovieClip::replaceContent) and queues its DoInitAction blocks on the clip.
+    // Each url is read once per stage. Null when the movie cannot be had (no
+    // loader, no such file, too many movies loaded already).
+    const MovieDefinition* loadMovieInto(MovieClip& clip, const std::string& url);
+    // unloadMovie: the clip keeps nothing but an empty timeline.
+    void unloadMovie(MovieClip& clip);
+
   private:
+    // The DoInitAction blocks of `movie` in file order, each imported movie's
+    // where its ImportAssets tag is, all on `target`.
+    void collectInitActions(const MovieDefinition& movie, const DisplayObjectPtr& target,
+                            std::vector<ActionRequest>& out, int depth) const;
     void runClipFrames();
     void runOne(const ActionRequest& r);
     DisplayObject* topButtonAt(double x, double y);
@@ -147,6 +166,18 @@ class Stage {
     TraceHandler trace_;
     FsCommandHandler fsCommand_;
     std::deque<Character> scriptCharacters_;  // definitions of script-made text fields
+    MovieLoader movieLoader_;
+    struct LoadedMovie {
+        std::string url;
+        std::shared_ptr<const MovieDefinition> movie;  // alive for the clips showing it
+        SpriteDefinition sprite;                       // its main timeline
+        // By the id of the clip it went into: a goto on the parent's timeline
+        // still sees the clip its PlaceObject made.
+        std::map<uint16_t, Character> characters;
+    };
+    std::deque<LoadedMovie> loadedMovies_;
+    SpriteDefinition emptySprite_;  // what unloadMovie leaves
+    Character emptyCharacter_;
     std::deque<DefineEditText> scriptFields_;
     std::vector<std::weak_ptr<MovieClip>> execList_;  // creation order; run newest first
     std::deque<ActionRequest> initQueue_, normalQueue_;

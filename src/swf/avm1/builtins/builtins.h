@@ -34,6 +34,7 @@ void installSound(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
 void installMisc(Vm& vm);
+void installMovieClipLoader(Vm& vm);
 // Last: numbers the natives installed before it.
 void installAsNative(Vm& vm);
 

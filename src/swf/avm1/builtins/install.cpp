@@ -40,6 +40,7 @@ void installAll(Vm& vm) {
     installSound(vm);
     installColor(vm);
     installMisc(vm);
+    installMovieClipLoader(vm);
     installGeom(vm);
     installAsNative(vm);
     // The player's own classes carry a `constructor` of their own, naming

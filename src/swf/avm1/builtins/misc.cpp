@@ -74,11 +74,6 @@ Value sharedObjectGetLocal(NativeCall& c) {
     return Value(so);
 }
 
-Value loaderLoadClip(NativeCall& c) {
-    c.vm.fsCommand(QStringLiteral("__loadMovie"), stringArg(c, 0));
-    return Value(false);
-}
-
 Value loadVarsLoad(NativeCall& c) {
     c.vm.fsCommand(QStringLiteral("__loadVariables"), stringArg(c, 0));
     return Value(false);
@@ -109,14 +104,6 @@ void installMisc(Vm& vm) {
     vm.defineMethod(protoOf(vm, lc), QStringLiteral("connect"), returnFalse);
     vm.defineMethod(protoOf(vm, lc), QStringLiteral("send"), returnFalse);
     vm.defineMethod(protoOf(vm, lc), QStringLiteral("close"), returnUndefined);
-
-    FunctionObject* loader = stubClass(vm, g, u"MovieClipLoader", 6);
-    Object* loaderProto = protoOf(vm, loader);
-    initializeBroadcaster(vm, loaderProto);
-    loaderProto->remove(vm, QStringLiteral("_listeners"));
-    vm.defineMethod(loaderProto, QStringLiteral("loadClip"), loaderLoadClip);
-    vm.defineMethod(loaderProto, QStringLiteral("unloadClip"), returnFalse);
-    vm.defineMethod(loaderProto, QStringLiteral("getProgress"), returnUndefined);
 
     stubClass(vm, g, u"NetConnection", 6);
     stubClass(vm, g, u"NetStream", 6);

@@ -239,9 +239,8 @@ Value mcGetURL(NativeCall& c) {
 
 Value mcLoadMovie(NativeCall& c) {
     ClipObject* clip = thisClip(c);
-    if (!clip) return Value();
-    c.vm.fsCommand(QStringLiteral("__loadMovie"), stringArg(c, 0) + u'\n' + clip->targetPath());
-    clip->loadMovie(c.vm, stringArg(c, 0), stringArg(c, 1));
+    if (!clip || !c.vm.host().loadMovie) return Value();
+    c.vm.host().loadMovie(Value(static_cast<Object*>(clip)), stringArg(c, 0), nullptr);
     return Value();
 }
 
@@ -253,7 +252,9 @@ Value mcLoadVariables(NativeCall& c) {
 }
 
 Value mcUnloadMovie(NativeCall& c) {
-    if (ClipObject* clip = thisClip(c)) clip->unloadMovie();
+    ClipObject* clip = thisClip(c);
+    if (!clip || !c.vm.host().loadMovie) return Value();
+    c.vm.host().loadMovie(Value(static_cast<Object*>(clip)), QString(), nullptr);
     return Value();
 }
 

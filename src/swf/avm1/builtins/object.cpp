@@ -91,8 +91,7 @@ Value objectRegisterClass(NativeCall& c) {
     const QString symbol = stringArg(c, 0);
     Object* ctor = objectArg(c, 1);
     if (symbol.isEmpty()) return Value(false);
-    c.vm.registerClass(symbol, ctor && ctor->asFunction() ? ctor : nullptr);
-    return Value(true);
+    return Value(c.vm.registerClass(symbol, ctor && ctor->asFunction() ? ctor : nullptr));
 }
 
 }  // namespace

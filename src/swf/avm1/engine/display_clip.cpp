@@ -14,6 +14,17 @@ namespace swf::avm1 {
 
 namespace {
 
+// The movie a display object's character comes from: a loaded or imported
+// movie, else the stage's.
+const MovieDefinition& homeOf(const DisplayObject* o, const Stage& stage) {
+    const Character* c = o ? o->character() : nullptr;
+    return c && c->home ? *c->home : stage.movie();
+}
+
+}  // namespace
+
+namespace {
+
 constexpr double kTwips = 20.0;
 
 // Flash keeps positions in whole twips, a 32-bit integer: assigned pixels are
@@ -234,7 +245,7 @@ int DisplayClip::depth() const {
 }
 
 int DisplayClip::swfVersion() const {
-    return engine_.stage() ? engine_.stage()->movie().swfVersion() : 0;
+    return engine_.stage() ? homeOf(display(), *engine_.stage()).swfVersion() : 0;
 }
 
 // ------------------------------------------------------------ transform
@@ -744,17 +755,35 @@ void DisplayClip::drawCurveTo(double cx, double cy, double x, double y) {
 double DisplayClip::bytesTotal() const {
     Stage* stage = engine_.stage();
     if (!stage) return 0;
-    return static_cast<double>(stage->movie().header().declaredLength);
+    return static_cast<double>(homeOf(display(), *stage).header().declaredLength);
 }
 
-QString DisplayClip::exportName() const {
+QString DisplayClip::classKeyOf(const QString& symbol, int swfVersion) {
+    // The player keeps two tables: one for SWF 7 and later, where linkage names
+    // are case-sensitive, one for older movies, where they are not. A name
+    // registered by code of one kind means nothing to clips of the other.
+    return swfVersion >= 7 ? u's' + symbol : u'i' + symbol.toLower();
+}
+
+QString DisplayClip::classKey() const {
     DisplayObject* o = display();
     Stage* stage = engine_.stage();
-    if (!o || !stage || !o->character()) return {};
-    for (const auto& [name, id] : stage->movie().exports()) {
-        if (id == o->characterId()) return fromStd(name);
+    if (!o || !stage || o->kind() != DisplayKind::MovieClip || !o->character()) return {};
+    // The symbol name in the movie whose dictionary holds this very character:
+    // the stage's movie (imported symbols too) or a loaded one. A loaded movie's
+    // timeline is no symbol, whatever its id.
+    for (const MovieDefinition* d : {&stage->movie(), &homeOf(o, *stage)}) {
+        if (d->character(o->characterId()) != o->character()) continue;
+        for (const auto& [name, id] : d->exports()) {
+            if (id == o->characterId()) return classKeyOf(fromStd(name), homeOf(o, *stage).swfVersion());
+        }
     }
     return {};
+}
+
+const MovieDefinition* DisplayClip::homeMovie() const {
+    Stage* stage = engine_.stage();
+    return stage ? &homeOf(display(), *stage) : nullptr;
 }
 
 QRectF DisplayClip::bounds(ClipObject* space) {

@@ -15,6 +15,7 @@ class DisplayObject;
 class MovieClip;
 class EditTextObject;
 class Stage;
+class MovieDefinition;
 }  // namespace swf
 
 namespace swf::avm1 {
@@ -95,7 +96,12 @@ public:
     void drawCurveTo(double cx, double cy, double x, double y) override;
 
     double bytesTotal() const override;
-    QString exportName() const override;
+    QString classKey() const override;
+    // The movie this clip's timeline comes from (a loaded or imported one, or
+    // the stage's); null once the clip is gone.
+    const MovieDefinition* homeMovie() const;
+    // registerClass's key for a linkage name, in a movie of `swfVersion`.
+    static QString classKeyOf(const QString& symbol, int swfVersion);
 
     QRectF bounds(ClipObject* space) override;
     QPointF localToGlobal(QPointF p) override;

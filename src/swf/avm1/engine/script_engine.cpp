@@ -101,6 +101,10 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
     host.stageHeight = [this] { return stage_->movie().header().frameSize.height() / 20.0; };
     host.withAudio = options_.withAudio;
+    host.classKey = [this](ClipObject* base, const QString& symbol) { return classKeyFor(base, symbol); };
+    host.loadMovie = [this](const Value& target, const QString& url, Object* loader) {
+        return queueLoad(target, url, loader);
+    };
     installSoundHooks();
     if (options_.quality) {
         static const char16_t* const names[] = {u"LOW", u"MEDIUM", u"HIGH", u"BEST"};
@@ -114,6 +118,7 @@ void ScriptEngine::movieLoaded(Stage& stage) {
         }
         t.mark(root_);
         t.mark(dragged_);
+        markLoads(t);
     });
     root_ = clipFor(&stage.root());
     vm_->beginFrame();
@@ -184,8 +189,8 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
     if (obj.kind() != DisplayKind::MovieClip) return;
     Object* init = pendingInit_;
     pendingInit_ = nullptr;
-    const QString symbol = clip->exportName();
-    Object* ctor = symbol.isEmpty() ? nullptr : vm_->registeredClass(symbol);
+    const QString key = clip->classKey();
+    Object* ctor = key.isEmpty() ? nullptr : vm_->registeredClass(key);
     if (ctor) {
         const Value proto = ctor->get(*vm_, QStringLiteral("prototype"));
         if (proto.isObject()) clip->setProto(proto.asObject());
@@ -229,8 +234,8 @@ void ScriptEngine::construct(DisplayClip& clip) {
     // onConstruct first (its exceptions are its own), then the class.
     const Value onConstruct = clip.get(*vm_, QStringLiteral("onConstruct"));
     if (onConstruct.isObject()) vm_->runHandler(onConstruct, Value(&clip), {});
-    const QString symbol = clip.exportName();
-    Object* ctor = symbol.isEmpty() ? nullptr : vm_->registeredClass(symbol);
+    const QString key = clip.classKey();
+    Object* ctor = key.isEmpty() ? nullptr : vm_->registeredClass(key);
     if (!ctor || !ctor->asFunction()) return;
     clip.define(*vm_, QStringLiteral("__constructor__"), Value(ctor), DontEnum);
     if (vm_->swfVersion() < 7) clip.define(*vm_, QStringLiteral("constructor"), Value(ctor), DontEnum);
@@ -273,7 +278,9 @@ void ScriptEngine::runActions(const ActionRequest& r) {
     case ActionRequest::Kind::Button: {
         DisplayObject* scope = target;
         if (r.kind == ActionRequest::Kind::Button && scope) scope = scope->removed() ? nullptr : scope->parent();
-        if (r.kind == ActionRequest::Kind::Init) scope = &stage_->root();
+        // Init actions run on the root of the movie they came in: the stage's,
+        // or the clip a loaded movie went into.
+        if (r.kind == ActionRequest::Kind::Init && !scope) scope = &stage_->root();
         if (!scope) return;
         // Frame scripts of a clip that left the stage do not run; its unload
         // handler still does.
@@ -330,6 +337,7 @@ void ScriptEngine::frameFinished(double frameMs) {
     if (!vm_) return;
     timeMs_ += frameMs;
     vm_->timers().run(*vm_, timeMs_);
+    processLoads();
     updateDrag();
     // Collect between frames, where no activation is live.
     if (++framesSinceCollect_ >= 30 || vm_->heap().allocatedSinceCollect() > 50000) {
@@ -368,6 +376,14 @@ void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
     if (!key) return;
     const Value args[] = {Value(down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"))};
     vm_->runHandler(key->get(*vm_, QStringLiteral("broadcastMessage")), Value(key), args);
+}
+
+QString ScriptEngine::classKeyFor(ClipObject* base, const QString& symbol) const {
+    // Keyed as the movie of the code that asks reads names.
+    auto* clip = dynamic_cast<DisplayClip*>(base);
+    const MovieDefinition* movie = clip ? clip->homeMovie() : nullptr;
+    if (!movie && stage_) movie = &stage_->movie();
+    return DisplayClip::classKeyOf(symbol, movie ? movie->swfVersion() : vm_->swfVersion());
 }
 
 bool ScriptEngine::keyIsDown(int code) const {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "swf/avm1/value.h"
 #include "swf/timeline/script_host.h"
 
 namespace swf {
@@ -27,6 +28,7 @@ class Vm;
 class DisplayClip;
 class ClipObject;
 class Object;
+class Tracer;
 
 struct EngineOptions {
     // A script running longer than this within one frame is aborted.
@@ -79,6 +81,10 @@ public:
     // next created clip gets before its constructor runs.
     void setPendingInit(Object* init) { pendingInit_ = init; }
 
+    // loadMovie & co.: queued now, done at the end of the frame (a movie never
+    // appears in the middle of the script that asked for it).
+    bool queueLoad(const Value& target, const QString& url, Object* loader);
+
     // Runs a method handler queued as a Host request.
     static constexpr uint64_t kHostMethod = 1;
     static constexpr uint64_t kHostConstruct = 2;
@@ -90,6 +96,11 @@ private:
     void queueMethod(DisplayObject& target, ClipEvent event);
     void construct(DisplayClip& clip);
     void initializeTextVariable(DisplayClip& clip);
+    void processLoads();
+    QString classKeyFor(ClipObject* base, const QString& symbol) const;
+    DisplayClip* loadTargetClip(const Value& target);
+    void broadcastLoadEvent(Object* loader, const QString& event, std::vector<Value> args);
+    void markLoads(Tracer& tracer);
 
     EngineOptions options_;
     std::unique_ptr<Vm> vm_;
@@ -107,6 +118,17 @@ private:
     bool dragLockCenter_ = false;
     std::optional<QRectF> dragBounds_;
     double dragOffsetX_ = 0, dragOffsetY_ = 0;
+    struct PendingLoad {
+        Value target;
+        QString url;  // empty: unload
+        Object* loader = nullptr;
+    };
+    struct LoadedClip {
+        DisplayClip* clip = nullptr;
+        Object* loader = nullptr;
+    };
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<LoadedClip> awaitingInit_;  // onLoadInit after their first frame
     QString lastDropTarget_;
     const DisplayClip* lastDragged_ = nullptr;
     DisplayObject* clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y);
