@@ -29,9 +29,14 @@ Value Activation::run(int start, int end) {
     struct BaseGuard {
         Vm& vm;
         ClipObject* saved;
-        ~BaseGuard() { vm.setCurrentBase(saved); }
-    } guard{vm_, vm_.currentBase()};
+        Activation* savedActivation;
+        ~BaseGuard() {
+            vm.setCurrentBase(saved);
+            vm.setCurrentActivation(savedActivation);
+        }
+    } guard{vm_, vm_.currentBase(), vm_.currentActivation()};
     vm_.setCurrentBase(base_);
+    vm_.setCurrentActivation(this);
     const Flow flow = runRange(start, end);
     return flow.returned ? returnValue_ : Value();
 }

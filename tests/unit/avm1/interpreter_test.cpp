@@ -93,4 +93,47 @@ TEST(Avm1Interpreter, TruncatedActionEndsTheListCleanly) {
     EXPECT_EQ(f.log, QStringLiteral("ok\n"));
 }
 
+// One operand stack serves everything that runs: a function's leftovers stay
+// for its caller, and a list's leftovers for the next list of the same frame.
+TEST(Avm1Interpreter, LeftoverOperandsAreSharedUntilTheFrameEnds) {
+    ScriptFixture f(6);
+    ActionBuilder body;
+    body.pushString(QStringLiteral("left by f"));
+    ActionBuilder code;
+    code.defineFunction(QStringLiteral("f"), {}, body).call(QStringLiteral("f")).trace();
+    EXPECT_EQ(f.run(code), QStringLiteral("left by f\n"));
+
+    ActionBuilder leaves;
+    leaves.pushString(QStringLiteral("carried"));
+    ActionBuilder takes;
+    takes.trace();
+    f.log.clear();
+    f.vm.runActions(makeActionCode(leaves.bytes(), 6), f.root);
+    f.vm.runActions(makeActionCode(takes.bytes(), 6), f.root);
+    EXPECT_EQ(f.log, QStringLiteral("carried\n"));
+
+    f.vm.runActions(makeActionCode(leaves.bytes(), 6), f.root);
+    f.vm.beginFrame();
+    EXPECT_EQ(f.run(takes), QStringLiteral("undefined\n"));
+}
+
+// A getter reading its own property runs 65 times nested; the innermost read
+// then sees the plain value stored under the property.
+TEST(Avm1Interpreter, GetterRecursionStopsPerPropertyAfter65Calls) {
+    ScriptFixture f(7);
+    ActionBuilder getter;
+    getter.pushString(QStringLiteral("g")).trace();
+    getter.pushString(QStringLiteral("this")).op(ActionBuilder::GetVariable);
+    getter.pushString(QStringLiteral("p")).op(ActionBuilder::GetMember).op(ActionBuilder::Return);
+    ActionBuilder code;
+    code.pushString(QStringLiteral("o")).pushNumber(0).op(ActionBuilder::InitObject).op(ActionBuilder::SetVariable);
+    code.pushNull().defineFunction(QString(), {}, getter).pushString(QStringLiteral("p")).pushNumber(3);
+    code.getVar(QStringLiteral("o")).pushString(QStringLiteral("addProperty")).op(ActionBuilder::CallMethod).op(ActionBuilder::Pop);
+    code.getVar(QStringLiteral("o")).pushString(QStringLiteral("p")).op(ActionBuilder::GetMember).trace();
+    QString expected;
+    for (int i = 0; i < 65; ++i) expected += QStringLiteral("g\n");
+    expected += QStringLiteral("undefined\n");
+    EXPECT_EQ(f.run(code), expected);
+}
+
 }  // namespace
