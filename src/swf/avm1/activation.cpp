@@ -274,7 +274,11 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         if (!o) continue;
         Value out;
         if (o->lookup(vm_, name, out)) {
-            if (foundOn) *foundOn = (s->kind() == Scope::Kind::Local) ? nullptr : o;
+            // A function called by name gets the scope object it was found on
+            // as `this`: a timeline, a with() target, _global, or the
+            // activation of an enclosing function (an object without a
+            // prototype that prints as [type Object]).
+            if (foundOn) *foundOn = o;
             return fresh(out);
         }
     }
@@ -284,7 +288,9 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         ClipObject* c = targetOrRoot();
         return c ? Value(c->rootClip(vm_)) : Value();
     }
-    if (name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) && name.size() > 6) {
+    // "_LeVeL0" names the level only where names ignore case (before SWF 7).
+    const Qt::CaseSensitivity cs = vm_.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (name.startsWith(QStringLiteral("_level"), cs) && name.size() > 6) {
         bool ok = false;
         const int level = name.mid(6).toInt(&ok);
         if (ok) {

@@ -136,4 +136,45 @@ TEST(Avm1Interpreter, GetterRecursionStopsPerPropertyAfter65Calls) {
     EXPECT_EQ(f.run(code), expected);
 }
 
+// Built-in behaviours a rewrite could quietly lose, each with its odd case.
+TEST(Avm1Interpreter, BuiltinOddCases) {
+    auto callMethod = [](const QString& text, const char* method) {
+        ActionBuilder b;
+        b.pushNumber(0).pushString(text).pushString(QString::fromUtf8(method));
+        b.op(ActionBuilder::CallMethod).trace();
+        return b;
+    };
+    const struct {
+        const char* name;
+        int version;
+        ActionBuilder code;
+        const char* expected;
+    } cases[] = {
+        // No argument is not an undefined argument.
+        {"isNaN()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "false\n"},
+        {"isFinite()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isFinite")).op(ActionBuilder::CallFunction).trace(), "true\n"},
+        {"isNaN(undefined)", 7, ActionBuilder().pushUndefined().pushNumber(1).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "true\n"},
+        // Case maps one unit at a time, never to two letters.
+        {"upper", 7, callMethod(QString::fromUtf8("\u00df\u1f80a\u03c2"), "toUpperCase"), "\u00df\u1f88A\u03a2\n"},
+        {"lower", 7, callMethod(QString::fromUtf8("\u0130\u10a0B"), "toLowerCase"), "i\u10d0b\n"},
+        // A negative splice count changes nothing and returns nothing.
+        {"splice(1, -1)", 7,
+         ActionBuilder().pushNumber(-1).pushNumber(1).pushNumber(2).pushNumber(3).pushNumber(2).pushNumber(1).pushNumber(3)
+             .op(ActionBuilder::InitArray).pushString(QStringLiteral("splice")).op(ActionBuilder::CallMethod).trace(),
+         "undefined\n"},
+        // Any run of digits is an element index read in a wrapping 32-bit
+        // counter: this one is element 2^31 - 1, so the length wraps to -2^31.
+        {"long index", 7,
+         ActionBuilder().pushString(QStringLiteral("a")).pushNumber(0).op(ActionBuilder::InitArray).op(ActionBuilder::SetVariable)
+             .getVar(QStringLiteral("a")).pushString(QStringLiteral("302231454903659441160191")).pushString(QStringLiteral("x"))
+             .op(ActionBuilder::SetMember).getVar(QStringLiteral("a")).pushString(QStringLiteral("length"))
+             .op(ActionBuilder::GetMember).trace(),
+         "-2147483648\n"},
+    };
+    for (const auto& c : cases) {
+        ScriptFixture f(c.version);
+        EXPECT_EQ(f.run(c.code), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
 }  // namespace

@@ -26,9 +26,11 @@ Value globalParseFloat(NativeCall& c) {
     return Value(parseFloatString(stringArg(c, 0)));
 }
 
-Value globalIsNaN(NativeCall& c) { return Value(std::isnan(numberArg(c, 0))); }
+// Without an argument the player checks nothing: isNaN() is false and
+// isFinite() true, though isNaN(undefined) is true.
+Value globalIsNaN(NativeCall& c) { return Value(c.argc() > 0 && std::isnan(numberArg(c, 0))); }
 
-Value globalIsFinite(NativeCall& c) { return Value(std::isfinite(numberArg(c, 0))); }
+Value globalIsFinite(NativeCall& c) { return Value(c.argc() == 0 || std::isfinite(numberArg(c, 0))); }
 
 Value globalEscape(NativeCall& c) {
     // Every byte of the UTF-8 form except letters, digits and a few marks.
