@@ -150,10 +150,10 @@ TEST(Avm1Interpreter, BuiltinOddCases) {
         ActionBuilder code;
         const char* expected;
     } cases[] = {
-        // No argument is not an undefined argument.
-        {"isNaN()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "false\n"},
-        {"isFinite()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isFinite")).op(ActionBuilder::CallFunction).trace(), "true\n"},
-        {"isNaN(undefined)", 7, ActionBuilder().pushUndefined().pushNumber(1).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "true\n"},
+        // No argument reads as NaN; an explicit undefined is 0 before SWF 7.
+        {"isNaN()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "true\n"},
+        {"isFinite()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isFinite")).op(ActionBuilder::CallFunction).trace(), "false\n"},
+        {"isNaN(undefined) v6", 6, ActionBuilder().pushUndefined().pushNumber(1).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "false\n"},
         // Case maps one unit at a time, never to two letters.
         {"upper", 7, callMethod(QString::fromUtf8("\u00df\u1f80a\u03c2"), "toUpperCase"), "\u00df\u1f88A\u03a2\n"},
         {"lower", 7, callMethod(QString::fromUtf8("\u0130\u10a0B"), "toLowerCase"), "i\u10d0b\n"},
