@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display_clip.h"
+#include "swf/avm1/array_object.h"
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/timers.h"
 #include "swf/avm1/vm.h"
@@ -174,6 +175,13 @@ DisplayClip* ScriptEngine::makeClip(DisplayObject& obj) {
     auto* clip = vm_->heap().make<DisplayClip>(proto, *this, obj.shared_from_this());
     obj.setHostData(std::make_unique<Link>(clip, live_));
     live_->insert(clip);
+    if (obj.kind() == DisplayKind::EditText) {
+        // A text field broadcasts its events (onChanged, onScroller, ...)
+        // and starts as its own first listener.
+        ArrayObject* listeners = vm_->newArray();
+        listeners->push(*vm_, Value(clip));
+        clip->define(*vm_, QStringLiteral("_listeners"), Value(listeners), DontEnum);
+    }
     return clip;
 }
 
