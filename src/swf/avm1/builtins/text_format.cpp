@@ -70,9 +70,10 @@ Value convert(Vm& vm, Kind kind, const Value& v, const Value& old, bool fromCons
         // conversion: NaN and -Infinity give 0, +Infinity still -2^31.
         double n = vm.toNumber(v);
         if (!fromConstructor && (kind == Kind::Margin || vm.swfVersion() < 8)) n = n > 0 ? n : 0;
-        return Value(toFormatInteger(n, fromConstructor));
+        return Value(toFormatInteger(n, fromConstructor || vm.swfVersion() < 8));
     }
-    case Kind::Integer: return Value(toFormatInteger(vm.toNumber(v), fromConstructor));
+    // Before SWF 8 the setters truncate as the constructor does.
+    case Kind::Integer: return Value(toFormatInteger(vm.toNumber(v), fromConstructor || vm.swfVersion() < 8));
     case Kind::Number: return Value(vm.toNumber(v));
     case Kind::Color: return Value(static_cast<double>(toUint32(vm.toNumber(v))));
     case Kind::Flag: return Value(vm.toBoolean(v));
