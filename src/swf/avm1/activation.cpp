@@ -147,17 +147,10 @@ ClipObject* Activation::targetOrRoot() const {
 }
 
 bool Activation::splitVariablePath(const QString& name, QString& path, QString& var) {
-    const int colon = name.lastIndexOf(u':');
-    if (colon >= 0) {
-        path = name.left(colon);
-        var = name.mid(colon + 1);
-        return true;
-    }
-    // The last '.' that is not part of "..".
+    // The right-most ':' or '.' ends the path; what follows is the variable,
+    // even when it holds slashes ("a/b:c/d" is variable "c/d" of a/b).
     for (int i = name.size() - 1; i >= 0; --i) {
-        if (name[i] != u'.') continue;
-        const bool inDots = (i > 0 && name[i - 1] == u'.') || (i + 1 < name.size() && name[i + 1] == u'.');
-        if (inDots) continue;
+        if (name[i] != u':' && name[i] != u'.') continue;
         path = name.left(i);
         var = name.mid(i + 1);
         return true;
@@ -165,71 +158,76 @@ bool Activation::splitVariablePath(const QString& name, QString& path, QString& 
     return false;
 }
 
-Object* Activation::resolvePath(Object* start, const QString& path) {
+Object* Activation::resolvePath(Object* start, const QString& path, bool firstElement) {
+    if (path.isEmpty()) return start;
     Object* o = start;
     int i = 0;
     const int n = path.size();
-    if (n == 0) return start;
+    // After the first '/', '.' no longer separates names ("/a/b.c" is clip
+    // "b.c" of a), but ':' and '/' still do.
+    bool slash = false;
     if (path[0] == u'/') {
         ClipObject* c = o ? o->asClip() : nullptr;
         if (!c) c = targetOrRoot();
         o = c ? c->rootClip(vm_) : nullptr;
         i = 1;
+        slash = true;
     }
-    bool first = true;
+    // Every pass consumes at least one character, so the walk is bounded by
+    // the length of the path whatever it holds.
     while (i < n && o) {
-        if (path[i] == u'/' || path[i] == u'.' || path[i] == u':') {
-            if (i + 1 < n && path[i] == u'.' && path[i + 1] == u'.') {
-                // ".." is a segment of its own.
-            } else {
-                ++i;
-                continue;
-            }
+        while (i < n && path[i] == u':') ++i;
+        // "..", "../" and "..:" go up one level; "...x" or "..x" do not.
+        if (i + 1 < n && path[i] == u'.' && path[i + 1] == u'.' &&
+            (i + 2 == n || path[i + 2] == u'/' || path[i + 2] == u':')) {
+            if (i + 2 < n && path[i + 2] == u'/') slash = true;
+            i += 3;
+            ClipObject* clip = o->asClip();
+            o = clip ? clip->parentClip() : nullptr;
+            if (!o) return nullptr;
+            firstElement = false;
+            continue;
         }
         int j = i;
-        QString segment;
-        if (path.mid(i, 2) == QStringLiteral("..")) {
-            segment = QStringLiteral("..");
-            j = i + 2;
-        } else {
-            while (j < n && path[j] != u'/' && path[j] != u'.' && path[j] != u':') ++j;
-            segment = path.mid(i, j - i);
+        while (j < n) {
+            const QChar ch = path[j];
+            if (ch == u':' || (ch == u'.' && !slash)) break;
+            if (ch == u'/') {
+                slash = true;
+                break;
+            }
+            ++j;
         }
-        i = j;
-        if (segment.isEmpty()) continue;
-        ClipObject* clip = o->asClip();
-        if (segment == QStringLiteral("..") || vm_.nameIs(segment, u"_parent")) {
-            o = clip ? clip->parentClip() : nullptr;
-        } else if (first && vm_.nameIs(segment, u"this")) {
+        const QString segment = path.mid(i, j - i);
+        i = j + 1;
+        if (firstElement && segment == QStringLiteral("this")) {
             o = this_.asObject();
-        } else if (first && vm_.swfVersion() >= 6 && vm_.nameIs(segment, u"_global")) {
+        } else if (firstElement && segment == QStringLiteral("_root")) {
+            ClipObject* c = base_ ? base_ : targetOrRoot();
+            o = c ? c->rootClip(vm_) : nullptr;
+        } else if (firstElement && vm_.swfVersion() >= 6 && vm_.nameIs(segment, u"_global")) {
             o = vm_.global();
-        } else if (vm_.nameIs(segment, u"_root")) {
-            o = clip ? clip->rootClip(vm_) : targetOrRoot() ? targetOrRoot()->rootClip(vm_) : nullptr;
-        } else if (segment.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) &&
-                   segment.size() > 6) {
-            bool ok = false;
-            const int level = segment.mid(6).toInt(&ok);
-            o = ok ? vm_.level(level) : nullptr;
         } else {
+            // Instances come before variables here, the opposite of a
+            // member lookup.
+            ClipObject* clip = o->asClip();
             ClipObject* child = clip ? clip->childByName(vm_, segment) : nullptr;
             if (child) {
                 o = child;
             } else {
-                const Value v = o->get(vm_, segment);
-                o = v.asObject();
+                o = o->get(vm_, segment).asObject();
             }
         }
-        first = false;
+        firstElement = false;
     }
     return o;
 }
 
-Object* Activation::resolvePathInScope(const QString& path) {
+Object* Activation::resolvePathInScope(const QString& path, bool firstElement) {
     if (path.startsWith(u'/')) return resolvePath(targetOrRoot(), path);
     for (Scope* s = scope_; s; s = s->parent()) {
         if (!s->object()) continue;
-        if (Object* o = resolvePath(s->object(), path)) return o;
+        if (Object* o = resolvePath(s->object(), path, firstElement)) return o;
     }
     return nullptr;
 }
@@ -242,7 +240,7 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         // to an object without that variable passes on to the next one.
         Object* first = nullptr;
         auto tryFrom = [&](Object* start) -> Object* {
-            Object* holder = resolvePath(start, path);
+            Object* holder = resolvePath(start, path, true);
             if (!holder) return nullptr;
             if (!first) first = holder;
             return holder->has(vm_, var) ? holder : nullptr;
@@ -261,9 +259,9 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         return fresh(holder->get(vm_, var));
     }
     if (name.contains(u'/')) {
-        // A bare slash path names a clip.
-        Object* o = resolvePathInScope(name);
-        return o ? Value(o) : Value();
+        // A bare slash path names a clip; one that leads nowhere is read as
+        // a plain variable name.
+        if (Object* o = resolvePathInScope(name, false)) return Value(o);
     }
     if (vm_.nameIs(name, u"this")) return this_;
     for (Scope* s = scope_; s; s = s->parent()) {
@@ -294,7 +292,7 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
 void Activation::setVariable(const QString& name, const Value& v) {
     QString path, var;
     if (splitVariablePath(name, path, var)) {
-        if (Object* holder = resolvePathInScope(path)) holder->set(vm_, var, v);
+        if (Object* holder = resolvePathInScope(path, true)) holder->set(vm_, var, v);
         return;
     }
     for (Scope* s = scope_; s; s = s->parent()) {
@@ -315,7 +313,7 @@ void Activation::setVariable(const QString& name, const Value& v) {
 void Activation::defineLocal(const QString& name, const Value& v, bool onlyIfMissing) {
     QString path, var;
     if (!inFunction_ && splitVariablePath(name, path, var)) {
-        if (Object* holder = resolvePathInScope(path)) {
+        if (Object* holder = resolvePathInScope(path, true)) {
             if (!onlyIfMissing || !holder->hasOwn(vm_, var)) holder->set(vm_, var, v);
         }
         return;
@@ -348,7 +346,7 @@ void Activation::defineLocal(const QString& name, const Value& v, bool onlyIfMis
 bool Activation::deleteVariable(const QString& name) {
     QString path, var;
     if (splitVariablePath(name, path, var)) {
-        Object* holder = resolvePathInScope(path);
+        Object* holder = resolvePathInScope(path, true);
         return holder && holder->remove(vm_, var);
     }
     for (Scope* s = scope_; s; s = s->parent()) {
@@ -365,16 +363,23 @@ ClipObject* Activation::clipFromValue(const Value& v) {
     // "" is the current target, which a failed tellTarget leaves empty.
     if (path.isEmpty()) return targetValid_ ? targetOrRoot() : nullptr;
     Object* o = resolvePath(targetOrRoot(), path);
-    if (!o) o = resolvePathInScope(path);
     return o ? o->asClip() : nullptr;
 }
 
 void Activation::setTarget(ClipObject* clip) {
+    // A clip that left the stage is no target: timeline actions then do
+    // nothing, as after a failed tellTarget.
+    if (clip && clip->removed()) clip = nullptr;
     target_ = clip;
     targetValid_ = clip != nullptr;
     // The target replaces the timeline scope for names too; with-blocks and
-    // locals above it stay. A failed target makes lookups resolve against
-    // nothing.
+    // locals above it stay. A failed target makes names resolve on the root
+    // of the movie.
+    ClipObject* scopeClip = clip;
+    if (!scopeClip) {
+        ClipObject* b = base_ ? base_ : vm_.root();
+        scopeClip = b ? b->rootClip(vm_) : nullptr;
+    }
     std::vector<Scope*> above;
     Scope* s = scope_;
     while (s && s->kind() != Scope::Kind::Target && s->kind() != Scope::Kind::Global) {
@@ -383,7 +388,7 @@ void Activation::setTarget(ClipObject* clip) {
     }
     Scope* parent = (s && s->kind() == Scope::Kind::Target) ? s->parent() : s;
     if (!parent) parent = vm_.globalScope();
-    Scope* chain = vm_.heap().make<Scope>(Scope::Kind::Target, clip, parent);
+    Scope* chain = vm_.heap().make<Scope>(Scope::Kind::Target, scopeClip, parent);
     for (auto it = above.rbegin(); it != above.rend(); ++it) {
         chain = vm_.heap().make<Scope>((*it)->kind(), (*it)->object(), chain);
     }

@@ -73,14 +73,15 @@ private:
     void defineLocal(const QString& name, const Value& v, bool onlyIfMissing);
     bool deleteVariable(const QString& name);
     // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
-    Object* resolvePath(Object* start, const QString& path);
+    Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
     // Resolves a path against every object of the scope chain in turn.
-    Object* resolvePathInScope(const QString& path);
+    Object* resolvePathInScope(const QString& path, bool firstElement);
     // Splits "path:var" / "path.var"; false when the name is a plain identifier.
     static bool splitVariablePath(const QString& name, QString& path, QString& var);
     ClipObject* targetOrRoot() const;
     ClipObject* clipFromValue(const Value& v);
     void setTarget(ClipObject* clip);
+    void setTargetByPath(const QString& path);
 
     // Calls with `super` tracking: `home` is the object the method was found on.
     Value callWithHome(const Value& fn, const Value& thisv, std::span<const Value> args,

@@ -294,9 +294,18 @@ void Activation::actionWaitForFrame2(Flow&) { pop(); }
 
 void Activation::actionSetTarget() {
     int off = 0;
-    const QString path = str(off);
+    setTargetByPath(str(off));
+}
+
+// tellTarget by text: resolved from the clip the code belongs to. Nothing is
+// found from a clip that already left the stage.
+void Activation::setTargetByPath(const QString& path) {
     if (path.isEmpty()) {
         setTarget(base_);
+        return;
+    }
+    if (base_ && base_->removed()) {
+        setTarget(nullptr);
         return;
     }
     Object* o = resolvePath(base_ ? static_cast<Object*>(base_) : vm_.root(), path);
@@ -305,18 +314,17 @@ void Activation::actionSetTarget() {
 
 void Activation::actionSetTarget2() {
     const Value v = pop();
-    // A clip is the target itself; anything else names one by its text.
-    if (Object* o = v.asObject(); o && o->asClip()) {
-        setTarget(o->asClip());
-        return;
-    }
-    const QString path = vm_.toString(v);
-    if (path.isEmpty()) {
+    if (v.isUndefined()) {
         setTarget(base_);
         return;
     }
-    Object* o = resolvePath(base_ ? static_cast<Object*>(base_) : vm_.root(), path);
-    setTarget(o ? o->asClip() : nullptr);
+    // A clip value names its clip by its path, so two clips of one name both
+    // lead to the first of them; any other value is converted to text.
+    if (Object* o = v.asObject(); o && o->asClip()) {
+        setTargetByPath(o->asClip()->targetPath());
+        return;
+    }
+    setTargetByPath(vm_.toString(v));
 }
 
 void Activation::actionGetUrl() {
