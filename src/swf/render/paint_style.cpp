@@ -20,7 +20,10 @@ namespace {
 
 double toLinear(double c) {
     c /= 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    // Flash keeps linear-RGB stop colours in 8 bits, cut down: dark channels
+    // lose most (sRGB 20 comes back as 13).
+    return std::floor(l * 255.0 + 1e-9) / 255.0;
 }
 
 double fromLinear(double c) {
@@ -34,6 +37,7 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
     struct Stop {
         double pos;
         Rgba c;
+        int ratio;  // as stored, before the bump below
     };
     std::vector<Stop> base;
     int last = -1;
@@ -45,7 +49,7 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
         int ratio = std::min(255, std::max(int(r.ratio), last + 1));
         bumped |= ratio != r.ratio;
         last = ratio;
-        base.push_back({ratio / 255.0, c});
+        base.push_back({ratio / 255.0, c, int(r.ratio)});
     }
     bool linear = g.interpolation == InterpolationMode::Linear;
     if (bumped) {
@@ -53,17 +57,16 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
         // band of its own, so build that table and step through it.
         auto mixAt = [&](int i) -> std::array<double, 4> {
             double t = i / 255.0;
-            if (t <= base.front().pos)
-                return {double(base.front().c.r), double(base.front().c.g),
-                        double(base.front().c.b), double(base.front().c.a)};
-            if (t >= base.back().pos)
-                return {double(base.back().c.r), double(base.back().c.g), double(base.back().c.b),
-                        double(base.back().c.a)};
+            // Past the ends the end colours pad (through linear RGB like the rest).
+            if (t <= base.front().pos) t = base.front().pos;
+            if (t >= base.back().pos) t = base.back().pos;
             size_t k = 0;
             while (k + 1 < base.size() && base[k + 1].pos <= t) ++k;
             const Stop& a = base[k];
             const Stop& b = base[std::min(k + 1, base.size() - 1)];
-            double u = b.pos > a.pos ? (t - a.pos) / (b.pos - a.pos) : 0;
+            // The mix still runs between the stored ratios: a stop bumped
+            // forward starts its segment part of the way along.
+            double u = b.ratio > a.ratio ? std::clamp((i - a.ratio) / double(b.ratio - a.ratio), 0.0, 1.0) : 0.0;
             auto ch = [&](uint8_t x, uint8_t y) {
                 return linear ? fromLinear(toLinear(x) * (1 - u) + toLinear(y) * u)
                               : x + (double(y) - x) * u;
@@ -96,7 +99,11 @@ QGradientStops stopsFor(const Gradient& g, const ColorTransform& cx) {
     for (size_t i = 0; i < base.size(); ++i) {
         const Stop& s0 = base[i];
         if (i + 1 == base.size()) {
-            push(s0.pos, s0.c.r, s0.c.g, s0.c.b, s0.c.a);
+            if (linear)
+                push(s0.pos, fromLinear(toLinear(s0.c.r)), fromLinear(toLinear(s0.c.g)),
+                     fromLinear(toLinear(s0.c.b)), s0.c.a);
+            else
+                push(s0.pos, s0.c.r, s0.c.g, s0.c.b, s0.c.a);
             break;
         }
         const Stop& s1 = base[i + 1];

@@ -47,7 +47,9 @@ class PainterRenderer : public Renderer {
     void drawContent(const DisplayObject& o, const QTransform& t, const ColorTransform& cx,
                      Ctx& ctx);
     void drawLayered(const DisplayObject& o, const QTransform& t, const ColorTransform& cx,
-                     Ctx& ctx);
+                     Ctx& ctx, bool cached);
+    void drawScrolled(const DisplayObject& o, const QTransform& t, const ColorTransform& cx,
+                      Ctx& ctx);
     void drawShape(const CompiledShape& s, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
     void drawText(const DisplayObject& o, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
     void drawBitmapFill(const FillRegion& f, const QTransform& t, const ColorTransform& cx,
@@ -63,7 +65,14 @@ class PainterRenderer : public Renderer {
     RenderOptions options_;
     double stageScale_ = 1;  // device pixels per stage pixel
     QTransform stageBase_;   // stage twips to device (the root's parent space)
+    double nudge_ = 0;       // the pixel-centre nudge folded into stageBase_ (pixels)
 };
+
+// scrollRect moves the content so that the rectangle's corner is the origin.
+QTransform scrollShift(const DisplayObject& o) {
+    const auto& sr = o.scrollRect();
+    return sr ? QTransform::fromTranslate(-sr->xMin, -sr->yMin) : QTransform();
+}
 
 void PainterRenderer::setHints(QPainter& p) const {
     bool aa = options_.antialias();
@@ -90,7 +99,8 @@ void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& 
     // Without anti-aliasing, an edge that falls exactly on a pixel centre covers
     // that pixel in Flash when it is a left or top edge; QPainter decides the other
     // way. A nudge of 1/32 pixel up and left gives Flash's choice.
-    QTransform base = o.antialias() ? t : t * QTransform::fromTranslate(-1.0 / 32, -1.0 / 32);
+    nudge_ = o.antialias() ? 0.0 : 1.0 / 32;
+    QTransform base = t * QTransform::fromTranslate(-nudge_, -nudge_);
     stageBase_ = base;
     drawObject(stage.root(), base, ColorTransform{}, ctx);
     p.restore();
@@ -131,16 +141,9 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
     switch (o.kind()) {
         case DisplayKind::Shape:
         case DisplayKind::MorphShape: {
+            // A mask clips with its fills only: Flash leaves its lines out.
             const CompiledShape& s = cache_.shape(*o.character(), o.ratio());
             QPainterPath local = s.outline;
-            for (const auto& layer : s.layers) {
-                for (const StrokeRun& st : layer.strokes) {
-                    QPainterPathStroker stroker;
-                    stroker.setWidth(
-                        std::max<double>(st.style.width, 1.0 / std::max(deviceScale(t), 1e-9)));
-                    local.addPath(stroker.createStroke(st.path));
-                }
-            }
             local.setFillRule(Qt::WindingFill);
             out.addPath(t.map(local));
             break;
@@ -218,19 +221,38 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
         ctx.p->setClipPath(clip, Qt::IntersectClip);
         masked = true;
     }
-    if (o.opaqueBackground()) {
+    // Flash draws a clip with cacheAsBitmap or filters through a bitmap of its own.
+    const bool cached = o.cacheAsBitmap() || !o.filters().empty();
+    if (o.opaqueBackground() && !cached) {
         Rect b = stage_->localBounds(o);
         if (!isEmpty(b)) {
             ctx.p->setWorldTransform(t);
             ctx.p->fillRect(toQRect(b), toQColor(*o.opaqueBackground(), ColorTransform{}));
         }
     }
-    if (needsLayer(o, ctx))
-        drawLayered(o, t, cx, ctx);
+    if (cached || needsLayer(o, ctx))
+        drawLayered(o, t, cx, ctx, cached);
     else
-        drawContent(o, t, cx, ctx);
+        drawScrolled(o, t, cx, ctx);
     if (masked) ctx.p->restore();
     --ctx.nesting;
+}
+
+void PainterRenderer::drawScrolled(const DisplayObject& o, const QTransform& t,
+                                   const ColorTransform& cx, Ctx& ctx) {
+    const auto& sr = o.scrollRect();
+    if (!sr) {
+        drawContent(o, t, cx, ctx);
+        return;
+    }
+    // The window clips like a rectangle fill: the same pixels a shape there covers.
+    QPainterPath window;
+    window.addRect(QRectF(0, 0, sr->width(), sr->height()));
+    ctx.p->save();
+    ctx.p->setWorldTransform(t);
+    ctx.p->setClipPath(window, Qt::IntersectClip);
+    drawContent(o, scrollShift(o) * t, cx, ctx);
+    ctx.p->restore();
 }
 
 void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t,
@@ -272,30 +294,47 @@ void PainterRenderer::drawContent(const DisplayObject& o, const QTransform& t,
 }
 
 void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
-                                  const ColorTransform& cx, Ctx& ctx) {
+                                  const ColorTransform& cx, Ctx& ctx, bool cached) {
     QPainter& p = *ctx.p;
     Rect local = stage_->localBounds(o);
     if (isEmpty(local)) return;
     QRectF dev = t.mapRect(toQRect(local));
     QMargins m = filterMargins(o.filters(), stageScale_);
-    QRect area = dev.toAlignedRect().marginsAdded(m);
+    QRect box = dev.toAlignedRect();
+    QPointF shift;  // device → snapped device
+    if (cached) {
+        // A cached clip is a bitmap of whole device pixels: its bounds' corner is
+        // the bitmap's corner, and the bitmap sits on the nearest whole pixel.
+        QRectF d0 = dev.translated(nudge_, nudge_);
+        QPoint origin(int(std::floor(d0.x() + 0.5)), int(std::floor(d0.y() + 0.5)));
+        box = QRect(origin, QSize(int(std::ceil(d0.width() - 1e-6)),
+                                  int(std::ceil(d0.height() - 1e-6))));
+        shift = QPointF(origin) - d0.topLeft();
+    }
+    QRect area = box.marginsAdded(m);
     // Never larger than the visible target plus the filter reach.
     QRect bounds = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : area;
     area &= bounds.marginsAdded(m);
     if (area.isEmpty() || qint64(area.width()) * area.height() > (1ll << 26)) return;
+    const QTransform toLayer =
+        t * QTransform::fromTranslate(shift.x() - area.x(), shift.y() - area.y());
+    const QRect inner = box.translated(-area.topLeft());  // the object's box in the layer
 
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
+    auto paint = [&](QImage& img, const ColorTransform& paintCx, bool background) {
+        QPainter lp(&img);
         setHints(lp);
+        if (background) lp.fillRect(inner, toQColor(*o.opaqueBackground(), ColorTransform{}));
+        if (o.scrollRect()) lp.setClipRect(inner);
         Ctx sub;
         sub.p = &lp;
-        sub.target = &layer;
+        sub.target = &img;
         sub.inLayer = true;
         sub.nesting = ctx.nesting;
-        drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), ColorTransform{}, sub);
-    }
+        drawContent(o, scrollShift(o) * toLayer, paintCx, sub);
+    };
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    paint(layer, ColorTransform{}, cached && o.opaqueBackground());
     // Flash filters the object as drawn, then colours the result: a black glow
     // under a red colour transform comes out red. A layer group's alpha applies
     // once, to the whole group.
@@ -306,19 +345,10 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
         // second pass with every alpha forced opaque gives that coverage.
         QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
         coverage.fill(Qt::transparent);
-        {
-            QPainter cp(&coverage);
-            setHints(cp);
-            Ctx sub;
-            sub.p = &cp;
-            sub.target = &coverage;
-            sub.inLayer = true;
-            sub.nesting = ctx.nesting;
-            ColorTransform opaque;
-            opaque.aMul = 0;
-            opaque.aAdd = 255;
-            drawContent(o, t * QTransform::fromTranslate(-area.x(), -area.y()), opaque, sub);
-        }
+        ColorTransform opaque;
+        opaque.aMul = 0;
+        opaque.aAdd = 255;
+        paint(coverage, opaque, cached && o.opaqueBackground());
         blendAlphaMask(*ctx.target, layer, coverage, area.topLeft(),
                        o.blendMode() == BlendMode::Erase);
         return;

@@ -55,6 +55,18 @@ void DisplayObject::setFilters(std::vector<Filter> f) {
     markChanged();
 }
 
+void DisplayObject::setCacheAsBitmap(bool c) {
+    if (c == cacheAsBitmap_) return;
+    cacheAsBitmap_ = c;
+    markChanged();
+}
+
+void DisplayObject::setScrollRect(std::optional<Rect> r) {
+    if (r == scrollRect_) return;
+    scrollRect_ = r;
+    markChanged();
+}
+
 void DisplayObject::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;

@@ -54,7 +54,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     const std::vector<Filter>& filters() const { return filters_; }
     void setFilters(std::vector<Filter> f);
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
-    void setCacheAsBitmap(bool c) { cacheAsBitmap_ = c; }
+    void setCacheAsBitmap(bool c);
+    // Flash 8's scrollRect, twips in the object's own space: only this part of
+    // the object shows, moved so that its top-left corner sits at the origin.
+    const std::optional<Rect>& scrollRect() const { return scrollRect_; }
+    void setScrollRect(std::optional<Rect> r);
     bool visible() const { return visible_; }
     void setVisible(bool v);
     std::optional<Rgba> opaqueBackground() const { return opaqueBackground_; }
@@ -123,6 +127,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     bool cacheAsBitmap_ = false;
     bool visible_ = true;
     std::optional<Rgba> opaqueBackground_;
+    std::optional<Rect> scrollRect_;
     const ClipActions* clipActions_ = nullptr;
     std::weak_ptr<DisplayObject> scriptMask_;
     std::weak_ptr<DisplayObject> maskOwner_;

@@ -6,6 +6,7 @@ namespace swf {
 
 void Drawing::clear() {
     shape_ = {};
+    closingEdge_ = false;
     fill_ = line_ = 0;
     x_ = y_ = 0;
     fillOpen_ = false;
@@ -24,6 +25,21 @@ void Drawing::grow(int32_t x, int32_t y) {
     bounds_.xMax = std::max(bounds_.xMax, x);
     bounds_.yMin = std::min(bounds_.yMin, y);
     bounds_.yMax = std::max(bounds_.yMax, y);
+}
+
+void Drawing::dropClosingEdge() {
+    if (closingEdge_ && !shape_.records.empty()) shape_.records.pop_back();
+    closingEdge_ = false;
+}
+
+void Drawing::addClosingEdge() {
+    if (!fillOpen_ || (x_ == fillStartX_ && y_ == fillStartY_)) return;
+    ShapeRecord r;
+    r.kind = ShapeRecord::Kind::StraightEdge;
+    r.dx = fillStartX_ - x_;
+    r.dy = fillStartY_ - y_;
+    shape_.records.push_back(r);
+    closingEdge_ = true;
 }
 
 void Drawing::style(bool fillChanged, bool lineChanged) {
@@ -48,6 +64,7 @@ void Drawing::style(bool fillChanged, bool lineChanged) {
 }
 
 void Drawing::lineStyle(std::optional<LineStyle> s) {
+    dropClosingEdge();
     if (shape_.styleTables.empty()) shape_.styleTables.emplace_back();
     if (s) {
         shape_.styleTables[0].lines.push_back(*s);
@@ -65,6 +82,7 @@ void Drawing::closeFill() {
 }
 
 void Drawing::beginFill(std::optional<FillStyle> f) {
+    dropClosingEdge();
     closeFill();
     if (shape_.styleTables.empty()) shape_.styleTables.emplace_back();
     if (f) {
@@ -80,12 +98,14 @@ void Drawing::beginFill(std::optional<FillStyle> f) {
 }
 
 void Drawing::endFill() {
+    dropClosingEdge();
     closeFill();
     fill_ = 0;
     style(true, false);
 }
 
 void Drawing::moveTo(int32_t x, int32_t y) {
+    dropClosingEdge();
     closeFill();
     x_ = x;
     y_ = y;
@@ -98,6 +118,7 @@ void Drawing::moveTo(int32_t x, int32_t y) {
 }
 
 void Drawing::lineTo(int32_t x, int32_t y) {
+    dropClosingEdge();
     if (shape_.styleTables.empty()) style(false, false);
     ShapeRecord r;
     r.kind = ShapeRecord::Kind::StraightEdge;
@@ -109,9 +130,11 @@ void Drawing::lineTo(int32_t x, int32_t y) {
     y_ = y;
     grow(x, y);
     ++version_;
+    addClosingEdge();
 }
 
 void Drawing::curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    dropClosingEdge();
     if (shape_.styleTables.empty()) style(false, false);
     ShapeRecord r;
     r.kind = ShapeRecord::Kind::CurvedEdge;
@@ -126,6 +149,7 @@ void Drawing::curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
     y_ = y;
     grow(x, y);
     ++version_;
+    addClosingEdge();
 }
 
 }  // namespace swf

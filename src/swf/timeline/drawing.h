@@ -29,12 +29,17 @@ class Drawing {
     void style(bool fillChanged, bool lineChanged);
     void closeFill();
     void grow(int32_t x, int32_t y);
+    // An open fill shows closed, its closing edge drawn with the current line:
+    // that edge is kept at the end of the records until the next drawing call.
+    void dropClosingEdge();
+    void addClosingEdge();
 
     Shape shape_;
     uint32_t fill_ = 0, line_ = 0;  // 1-based into the current table, 0 = none
     int32_t x_ = 0, y_ = 0;         // pen
     int32_t fillStartX_ = 0, fillStartY_ = 0;
     bool fillOpen_ = false;
+    bool closingEdge_ = false;  // the last record is the provisional closing edge
     Rect bounds_;
     bool hasBounds_ = false;
     uint64_t version_ = 0;

@@ -455,6 +455,8 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 // ---------------------------------------------------------------- bounds
 
 Rect Stage::localBounds(const DisplayObject& obj) const {
+    // A scrollRect is the whole visible extent, whatever the content.
+    if (const auto& sr = obj.scrollRect()) return Rect{0, sr->width(), 0, sr->height()};
     const Character* c = obj.character();
     switch (obj.kind()) {
         case DisplayKind::Shape:
@@ -512,10 +514,21 @@ bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x
     switch (obj.kind()) {
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(obj);
+            Matrix inner = toStage;
+            if (const auto& sr = clip.scrollRect()) {
+                // Only the scrolled window catches the mouse, its content moved.
+                if (!contains(Rect{0, sr->width(), 0, sr->height()}, lx, ly)) return false;
+                Matrix shift;
+                shift.tx = -sr->xMin;
+                shift.ty = -sr->yMin;
+                inner = multiply(toStage, shift);
+                lx += sr->xMin;
+                ly += sr->yMin;
+            }
             if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
             for (const auto& [d, ch] : clip.children().items()) {
                 if (ch->clipDepth() > 0) continue;  // masks do not catch the mouse
-                if (hitContent(*ch, multiply(toStage, ch->matrix()), x, y, shape)) return true;
+                if (hitContent(*ch, multiply(inner, ch->matrix()), x, y, shape)) return true;
             }
             return false;
         }

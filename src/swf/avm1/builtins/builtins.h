@@ -99,6 +99,15 @@ Value textFormatValue(Vm& vm, Object* format, const QString& name);
 }  // namespace swf::avm1::builtins
 
 namespace swf {
+struct Rect;
+}
+namespace swf::avm1::builtins {
+// MovieClip.scrollRect <-> a flash.geom.Rectangle in pixels (stored as twips).
+Value scrollRectToObject(Vm& vm, const std::optional<Rect>& r);
+std::optional<Rect> scrollRectFromValue(Vm& vm, const Value& v);
+}  // namespace swf::avm1::builtins
+
+namespace swf {
 struct Filter;
 }
 namespace swf::avm1::builtins {

@@ -361,8 +361,11 @@ Affine gradientMatrix(NativeCall& c, Object* m) {
 }
 
 bool readGradient(NativeCall& c, FillSpec& f) {
-    if (c.argc() < 5) return false;
-    const QString type = stringArg(c, 0).toLower();
+    // Flash ignores the whole call on more than 8 arguments, a type other than
+    // exactly "linear" / "radial", arrays of different lengths, or a ratio
+    // outside 0..255 once cut to an integer (-0.99 and 255.9 still pass).
+    if (c.argc() < 5 || c.argc() > 8) return false;
+    const QString type = stringArg(c, 0);
     if (type == QStringLiteral("linear")) f.kind = FillSpec::Kind::Linear;
     else if (type == QStringLiteral("radial")) f.kind = FillSpec::Kind::Radial;
     else return false;
@@ -370,8 +373,12 @@ bool readGradient(NativeCall& c, FillSpec& f) {
     if (!readNumbers(c, c.arg(1), colors) || !readNumbers(c, c.arg(2), f.alphas) ||
         !readNumbers(c, c.arg(3), f.ratios))
         return false;
+    if (colors.size() != f.alphas.size() || colors.size() != f.ratios.size()) return false;
     for (double col : colors) f.colors.push_back(toUint32(col) & 0xFFFFFF);
-    for (double& r : f.ratios) r = std::isfinite(r) ? r : 0;
+    for (double& r : f.ratios) {
+        r = std::isfinite(r) ? std::trunc(r) : 0;
+        if (r < 0 || r > 255) return false;
+    }
     for (double& a : f.alphas) a = std::isfinite(a) ? a : 0;
     f.matrix = gradientMatrix(c, objectArg(c, 4));
     if (c.argc() > 5 && !c.arg(5).isNullish()) f.spread = stringArg(c, 5);

@@ -1,6 +1,11 @@
 // flash.geom.Rectangle (SWF 8).
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "builtins.h"
+#include "swf/parse/records.h"
 
 namespace swf::avm1::builtins {
 
@@ -218,6 +223,27 @@ void installRectangle(Vm& vm, Object* geom) {
     accessor(u"bottomRight", getBottomRight, nullptr);
     accessor(u"size", getSize, nullptr);
     geom->define(vm, QStringLiteral("Rectangle"), Value(ctor), DontEnum);
+}
+
+Value scrollRectToObject(Vm& vm, const std::optional<Rect>& r) {
+    if (!r) return Value();
+    return makeRect(vm, Value(r->xMin / 20.0), Value(r->yMin / 20.0), Value(r->width() / 20.0),
+                    Value(r->height() / 20.0));
+}
+
+std::optional<Rect> scrollRectFromValue(Vm& vm, const Value& v) {
+    // Any object reads as a rectangle through its x/y/width/height; anything
+    // else removes the scrollRect. Values are kept in twips, as Flash does.
+    Object* o = v.asObject();
+    if (!o) return std::nullopt;
+    auto twips = [&](const char16_t* n) {
+        const double d = field(vm, o, n) * 20.0;
+        return std::isfinite(d) ? int32_t(std::clamp(std::round(d), -1e9, 1e9)) : 0;
+    };
+    const int32_t x = twips(u"x"), y = twips(u"y");
+    const int32_t w = std::max(0, twips(u"width")), h = std::max(0, twips(u"height"));
+    return Rect{x, int32_t(std::min<int64_t>(int64_t(x) + w, INT32_MAX)), y,
+                int32_t(std::min<int64_t>(int64_t(y) + h, INT32_MAX))};
 }
 
 }  // namespace swf::avm1::builtins

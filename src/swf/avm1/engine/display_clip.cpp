@@ -1336,6 +1336,10 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
         out = bg ? Value(rgbOf(*bg)) : Value();
         return true;
     }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"scrollRect")) {
+        out = builtins::scrollRectToObject(vm, display()->scrollRect());
+        return true;
+    }
     return getButtonLikeProperty(vm, name, out);
 }
 
@@ -1387,6 +1391,10 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
             const auto rgb = static_cast<std::uint32_t>(vm.toInt32(v));
             display()->setOpaqueBackground(Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
         }
+        return true;
+    }
+    if (vm.swfVersion() >= 8 && vm.nameIs(name, u"scrollRect")) {
+        display()->setScrollRect(builtins::scrollRectFromValue(vm, v));
         return true;
     }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
