@@ -164,13 +164,29 @@ void playUnderLoad(benchmark::State& state, const std::shared_ptr<const StreamTr
         // The timeline, as the player runs it: wakes every 5 ms and shows the
         // frame the sound has reached, dropping frames it is late for and
         // waiting when early.
-        std::vector<double> drift;
+        std::vector<double> drift, jumps, wakes;
         int shown = 0, dropped = 0;
+        double lastHeardMs = -1, lastWallMs = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        auto wallMs = [&] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
         while (engine.isStreamPlaying(1)) {
+            const double before = wallMs();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const auto heard = engine.streamFrame(1);
             if (!heard)
                 break;
+            // Where a late frame comes from: the clock stepping (its advance
+            // between two looks differs from the wall clock's) or this thread
+            // waking late.
+            const double now = wallMs();
+            wakes.push_back(now - before - 5.0);
+            const double heardMs = *heard * 1000.0 / fps;
+            if (lastHeardMs >= 0 && heardMs > 0)
+                jumps.push_back(std::fabs((heardMs - lastHeardMs) - (now - lastWallMs)));
+            lastHeardMs = heardMs;
+            lastWallMs = now;
             const int due = static_cast<int>(std::floor(*heard));
             if (due > shown) {
                 dropped += due - shown - 1;
@@ -185,6 +201,13 @@ void playUnderLoad(benchmark::State& state, const std::shared_ptr<const StreamTr
         auto pct = [&](double p) {
             return drift.empty() ? 0.0 : drift[std::min(drift.size() - 1, static_cast<std::size_t>(p * drift.size()))];
         };
+        auto p99 = [](std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(0.99 * v.size()))];
+        };
+        state.counters["clock_step_p99_ms"] = p99(jumps);
+        state.counters["clock_step_max_ms"] = jumps.empty() ? 0 : jumps.back();
+        state.counters["late_wake_p99_ms"] = p99(wakes);
         state.counters["device"] = device ? 1 : 0;
         state.counters["drift_p50_ms"] = pct(0.50);
         state.counters["drift_p99_ms"] = pct(0.99);

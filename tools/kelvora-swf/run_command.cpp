@@ -67,6 +67,8 @@ std::optional<RunConfig> parseRunArgs(const QStringList& args) {
             c.withAudio = true;
         else if (a == QStringLiteral("--sleep"))
             c.sleep = true;
+        else if (a == QStringLiteral("--teardown"))
+            c.teardown = true;
         else if (a == QStringLiteral("--script-timeout"))
             c.scriptTimeout = next().toDouble();
         else if (a == QStringLiteral("--capture")) {
@@ -122,6 +124,8 @@ int runMovie(const QStringList& args) {
     }
     QDir().mkpath(cfg.outDir);
 
+    // The regression runs also check every finished movie shuts down cleanly.
+    if (qEnvironmentVariableIsSet("KELVORA_SWF_TEARDOWN")) cfg.teardown = true;
     Limits limits;
     limits.scriptTimeoutSeconds = cfg.scriptTimeout;
     Player player(limits);
@@ -188,7 +192,7 @@ int runMovie(const QStringList& args) {
         // into a failure).
         std::fflush(stdout);
         std::fflush(stderr);
-        std::_Exit(rc);
+        if (!cfg.teardown) std::_Exit(rc);
     };
     auto onFsCommand = [&](const std::string& cmd, const std::string& arg) {
         QString c = QString::fromStdString(cmd).toLower();

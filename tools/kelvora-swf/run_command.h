@@ -6,7 +6,11 @@
 //   run MOVIE (--frames N | --ticks N) [--tick-ms MS] [--quality low|medium|high|best]
 //       [--viewport WxH] [--scale-factor F] [--input EVENTS.json] [--with-audio]
 //       [--sleep] [--script-timeout S] [--capture NAME:WHEN ...] --out-dir DIR
-//       --trace FILE [--audio-peaks FILE]
+//       --trace FILE [--audio-peaks FILE] [--teardown]
+//
+// --teardown destroys the engine at the end instead of leaving the process at
+// once: a check that a finished movie shuts down cleanly (run it under a
+// sanitizer).
 //
 // Exit status 0 whenever the movie loaded, even if it is broken or uses things
 // the engine does not support.
@@ -38,6 +42,7 @@ struct RunConfig {
     QString inputFile;
     bool withAudio = false;
     bool sleep = false;
+    bool teardown = false;
     double scriptTimeout = 15.0;
     std::vector<Capture> captures;
     QString outDir, traceFile, peaksFile;

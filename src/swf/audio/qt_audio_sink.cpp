@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include <sys/resource.h>
@@ -20,6 +21,10 @@
 namespace swf::audio {
 
 namespace {
+
+constexpr std::int64_t kResyncUs = 150000;
+constexpr std::int64_t kSlewUs = 250;
+constexpr std::int64_t kStartCheckUs = 50000;
 
 std::int64_t steadyMicros()
 {
@@ -58,13 +63,55 @@ protected:
             source_->render(reinterpret_cast<float*>(data), frames);
         }
         state_->rendered += static_cast<std::int64_t>(frames);
-        if (sink_) {
-            state_->processedUs = sink_->processedUSecs();
-            state_->stampUs = steadyMicros();
-        }
+        if (sink_)
+            updateClock();
         return static_cast<qint64>(frames) * bytesPerFrame;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
+
+    // The audio clock. Qt's processedUSecs() is the device's read position
+    // less its latency, but it steps: by tens of milliseconds each time
+    // PulseAudio's timing info is refreshed (the latency average is dropped
+    // and rebuilt). And at the start the stream may sit silent for most of a
+    // second (Qt 6.4) while that reading already creeps on. So the clock
+    // starts only once the readings advance at about the wall clock's pace,
+    // and then it is a clock of our own, running at the output rate, that is
+    // slewed towards the readings and never stepped (unless it is far out,
+    // as after a device stall).
+    void updateClock()
+    {
+        const std::int64_t now = steadyMicros();
+        const std::int64_t deviceUs = std::min<std::int64_t>(
+            sink_->processedUSecs(), state_->rendered.load() * 1000000 / kOutputRate);
+        if (deviceUs <= 0)
+            return;
+        std::int64_t origin = state_->originUs.load();
+        if (origin == 0) {
+            if (candidateAt_ == 0 || deviceUs < candidateUs_) {
+                candidateAt_ = now;
+                candidateUs_ = deviceUs;
+                return;
+            }
+            const std::int64_t wall = now - candidateAt_;
+            if (wall < kStartCheckUs)
+                return;
+            if (2 * (deviceUs - candidateUs_) < wall) {
+                // Not playing yet: the reading moved on much slower than time.
+                candidateAt_ = now;
+                candidateUs_ = deviceUs;
+                return;
+            }
+        }
+        const std::int64_t implied = now - deviceUs;  // when frame 0 was heard, by this reading
+        if (origin == 0 || std::abs(implied - origin) > kResyncUs) {
+            origin = implied;
+        } else {
+            // A 64th of the error per pull, at most 0.25 ms: readings that
+            // jump by tens of ms and back move the clock by little, smoothly.
+            origin += std::clamp<std::int64_t>((implied - origin) / 64, -kSlewUs, kSlewUs);
+        }
+        state_->originUs = origin;
+    }
 
 private:
     AudioSource* source_;
@@ -72,6 +119,8 @@ private:
     QtAudioSink::State* state_;
     QAudioSink* sink_ = nullptr;
     std::vector<float> scratch_;
+    std::int64_t candidateAt_ = 0;  // steady time of the reading the start is checked against
+    std::int64_t candidateUs_ = 0;
 };
 
 }  // namespace
@@ -149,8 +198,8 @@ bool QtAudioSink::start(AudioSource* source)
     stop();
     state_->rendered = 0;
     state_->underruns = 0;
-    state_->processedUs = 0;
-    state_->stampUs = 0;
+    state_->originUs = 0;
+    state_->lastPlayed = 0;
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("swf-audio"));
     worker_ = new Worker(state_);
@@ -182,16 +231,18 @@ void QtAudioSink::stop()
 
 std::int64_t QtAudioSink::framesPlayed() const
 {
-    const std::int64_t stamp = state_->stampUs.load();
-    if (stamp == 0)
-        return 0;
-    // The device clock is read at each pull; between pulls it runs on at the
-    // output rate, never past what was handed to the device.
-    std::int64_t us = state_->processedUs.load();
-    if (state_->running)
-        us += steadyMicros() - stamp;
-    const std::int64_t frames = us * kOutputRate / 1000000;
-    return std::clamp<std::int64_t>(frames, 0, state_->rendered.load());
+    const std::int64_t origin = state_->originUs.load();
+    if (origin == 0 || !state_->running)
+        return state_->lastPlayed.load();
+    // Between pulls the clock runs on at the output rate, never past what was
+    // handed to the device and never backwards (a slew may move the origin
+    // later between two readers).
+    const std::int64_t frames = (steadyMicros() - origin) * kOutputRate / 1000000;
+    std::int64_t played = std::clamp<std::int64_t>(frames, 0, state_->rendered.load());
+    std::int64_t last = state_->lastPlayed.load();
+    while (played > last && !state_->lastPlayed.compare_exchange_weak(last, played)) {
+    }
+    return std::max(played, last);
 }
 
 }  // namespace swf::audio

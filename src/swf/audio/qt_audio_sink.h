@@ -42,8 +42,10 @@ public:
     struct State {
         std::atomic<std::int64_t> rendered{0};
         std::atomic<std::int64_t> underruns{0};
-        std::atomic<std::int64_t> processedUs{0};  // device clock at the last pull
-        std::atomic<std::int64_t> stampUs{0};      // steady clock of that reading
+        // Steady-clock time (us) at which frame 0 was heard, as the smoothed
+        // device readings put it; 0 until the device plays.
+        std::atomic<std::int64_t> originUs{0};
+        mutable std::atomic<std::int64_t> lastPlayed{0};  // keeps the clock monotonic
         std::atomic<std::int64_t> bufferFrames{0};
         std::atomic<bool> running{false};
     };

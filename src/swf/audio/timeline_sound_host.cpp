@@ -117,21 +117,18 @@ bool TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, const 
 
 void TimelineSoundHost::stopScriptSound(const swf::DisplayObject* owner, const std::string& symbol)
 {
-    const OwnerKey key = ownerOf(owner);
-    std::optional<std::uint16_t> id;
+    // A named sound stops wherever it plays, whoever started it; without a
+    // name the owner's sounds stop (every sound, for the global object).
     if (!symbol.empty()) {
-        id = exported(symbol);
-        if (!id)
-            return;
-    }
-    if (key == kEveryone) {
-        if (id)
+        if (const auto id = exported(symbol))
             engine_.stopSound(*id);
-        else
-            stopAll();
         return;
     }
-    engine_.stopOwned(key, id);
+    const OwnerKey key = ownerOf(owner);
+    if (key == kEveryone)
+        stopAll();
+    else
+        engine_.stopOwned(key, std::nullopt);
 }
 
 double TimelineSoundHost::scriptSoundDuration(const std::string& symbol)

@@ -64,8 +64,8 @@ public:
     // every sound). Symbols are ExportAssets names.
     bool startScriptSound(const swf::DisplayObject* owner, const std::string& symbol, double offsetSeconds,
                           int loops);
-    // Stops the owner's voices of symbol, or all of them when symbol is
-    // empty; for the root, every voice of symbol or every sound at all.
+    // Stops every voice of symbol (whoever started it), or, when symbol is
+    // empty, the owner's voices; for the root, every sound at all.
     void stopScriptSound(const swf::DisplayObject* owner, const std::string& symbol);
     // Length in ms of an exported sound; -1 when unknown or undecodable.
     double scriptSoundDuration(const std::string& symbol);

@@ -178,10 +178,16 @@ public:
     // ----------------------------------------------------------- loading
     virtual double bytesTotal() const { return 0; }
     virtual void setMask(ClipObject*) {}
-    // Text fields: the format of the whole field (TextFormat field names), and
-    // applying the set fields of a TextFormat.
-    virtual std::vector<std::pair<QString, Value>> fieldFormat() const { return {}; }
-    virtual void applyFieldFormat(Vm&, Object*) {}
+    // Text fields: the format of characters [begin, end) (begin < 0: all
+    // text; newText: the format new text gets) as TextFormat field names, with
+    // null where the characters differ; applying the set fields of a
+    // TextFormat there; and replacing a range of the text.
+    virtual std::vector<std::pair<QString, Value>> fieldFormat(Vm&, int /*begin*/, int /*end*/,
+                                                               bool /*newText*/) {
+        return {};
+    }
+    virtual void applyFieldFormat(Vm&, Object*, int /*begin*/, int /*end*/, bool /*newText*/) {}
+    virtual void replaceFieldText(Vm&, int /*begin*/, int /*end*/, const QString&) {}
     // What registerClass knows the symbol this clip was made from by (see
     // VmHost::classKey); empty for clips of no symbol.
     virtual QString classKey() const { return {}; }

@@ -26,7 +26,7 @@ struct NativeCall {
 
     std::size_t argc() const { return args.size(); }
     const Value& arg(std::size_t i) const {
-        static const Value undefinedValue;
+        static const Value undefinedValue{};
         return i < args.size() ? args[i] : undefinedValue;
     }
     Object* thisObject() const { return thisv.asObject(); }

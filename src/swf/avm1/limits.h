@@ -15,8 +15,12 @@ struct ScriptLimits {
     int actionsPerClockCheck = 2048;
     // Prototype chains are walked at most this far (a script can make cycles).
     int maxProtoDepth = 256;
-    // Nested getter/setter/watcher invocations allowed for one property access chain.
-    int maxAccessorDepth = 64;
+    // Nested getter/setter/watcher invocations of all properties together (the
+    // call depth stops them first; this keeps natives that call back bounded).
+    int maxAccessorDepth = 256;
+    // The player lets one property's getter, setter or watcher run 65 times
+    // nested; the next access falls back to the plain stored value.
+    int maxPropertyNesting = 65;
     // Arrays refuse lengths that would make element-wise methods run for ever.
     double maxArrayScan = 1 << 22;
     // With and try blocks nested inside one another (each is a C++ frame).

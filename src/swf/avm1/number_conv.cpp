@@ -1,5 +1,6 @@
 #include "number_conv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,74 @@ int scanDecimal(const QString& s, int i, double& out) {
     return i - start;
 }
 
+// x^k by repeated squaring, the way the player's runtime library computes a
+// power of ten; 10^308 made like this is a few ulps off the nearest double and
+// that error shows in the last printed digit (Number.MAX_VALUE prints as
+// 1.79769313486231e+308, not ...232).
+double powerBySquaring(double x, int k) {
+    const bool reciprocal = k < 0;
+    unsigned e = static_cast<unsigned>(reciprocal ? -k : k);
+    double r = 1;
+    while (true) {
+        if (e & 1u) r *= x;
+        e >>= 1;
+        if (e == 0) break;
+        x *= x;
+    }
+    return reciprocal ? 1 / r : r;
+}
+
+// The player's decimal digits of a finite non-zero number: the decimal
+// exponent is estimated from the binary one, the value is scaled into [1, 10)
+// by dividing by a power of ten, 15 digits are peeled off by multiplying the remainder by
+// ten, and the 16th digit rounds half up. Writes 15 digits and the exponent;
+// returns true for a negative number.
+bool playerDigits(double n, char* digits, int& exp10) {
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    int exp2 = 0;
+    std::frexp(n, &exp2);
+    exp10 = static_cast<int>(std::lround((exp2 - 1) * 0.301029995663981));
+    // Dividing by 10^e (itself 1 / 10^-e for negative e) is what the player
+    // does; multiplying by 10^-e differs in the last digit.
+    double m = 0;
+    if (exp10 < -308) {
+        // 10^323 overflows (subnormal inputs): divide in two steps.
+        m = n / powerBySquaring(10, -308) / powerBySquaring(10, exp10 + 308);
+    } else {
+        m = n / powerBySquaring(10, exp10);
+    }
+    // The estimate can be one off either way.
+    if (m >= 10) {
+        m /= 10;
+        ++exp10;
+    } else if (m < 1) {
+        m *= 10;
+        --exp10;
+    }
+    int d[16];
+    for (int i = 0; i < 16; ++i) {
+        int digit = static_cast<int>(m);
+        digit = std::clamp(digit, 0, 9);
+        d[i] = digit;
+        m = (m - digit) * 10;
+    }
+    if (d[15] >= 5) {
+        int i = 14;
+        for (; i >= 0; --i) {
+            if (++d[i] < 10) break;
+            d[i] = 0;
+        }
+        if (i < 0) {
+            // 9.99...95 carried into a new leading digit.
+            d[0] = 1;
+            ++exp10;
+        }
+    }
+    for (int i = 0; i < 15; ++i) digits[i] = static_cast<char>('0' + d[i]);
+    return negative;
+}
+
 }  // namespace
 
 bool isNumberSpace(QChar c) {
@@ -76,17 +145,12 @@ QString numberToString(double n) {
     if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
         return QString::number(static_cast<long long>(n));
     }
-    // 15 significant digits, correctly rounded; the exponent decides the layout.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", n);
-    const bool negative = buf[0] == '-';
-    const char* p = buf + (negative ? 1 : 0);
+    // 15 significant digits, made the way the player makes them (not
+    // correctly rounded: scripts compare against its exact text).
     char digits[16];
-    int nd = 0;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') digits[nd++] = *p;
-    }
-    const int exp = std::atoi(p + 1);
+    int exp = 0;
+    const bool negative = playerDigits(n, digits, exp);
+    int nd = 15;
     while (nd > 1 && digits[nd - 1] == '0') --nd;
     QString out;
     if (negative) out += u'-';

@@ -9,13 +9,37 @@ namespace swf::avm1 {
 
 namespace {
 
-// Runs a getter, setter or watcher with the depth guard: a getter that reads
-// itself would otherwise recurse until the C++ stack runs out.
-struct AccessorGuard {
-    explicit AccessorGuard(Vm& vm) : vm(vm) { ++vm.accessorDepth(); }
-    ~AccessorGuard() { --vm.accessorDepth(); }
-    bool exceeded() const { return vm.accessorDepth() > vm.limits().maxAccessorDepth; }
+// One running getter, setter or watcher of one property. Flash counts nesting
+// per property, not globally: a getter reading its own property (legal since
+// SWF 7 made it reach the getter again) runs 65 times and the innermost read
+// then sees the plain stored value; two properties whose accessors set each
+// other run 65 times each.
+struct PropertyCallGuard {
+    PropertyCallGuard(Vm& vm, Object* holder, const QString& name) : vm(vm) {
+        int nesting = 0;
+        const bool cs = vm.caseSensitive();
+        for (const Vm::ActiveAccessor& a : vm.activeAccessors()) {
+            if (a.holder == holder &&
+                (cs ? a.name == name : a.name.compare(name, Qt::CaseInsensitive) == 0))
+                ++nesting;
+        }
+        limited = nesting >= vm.limits().maxPropertyNesting ||
+                  vm.accessorDepth() >= vm.limits().maxAccessorDepth;
+        if (!limited) {
+            vm.activeAccessors().push_back({holder, name});
+            ++vm.accessorDepth();
+        }
+    }
+    ~PropertyCallGuard() {
+        if (!limited) {
+            vm.activeAccessors().pop_back();
+            --vm.accessorDepth();
+        }
+    }
+    PropertyCallGuard(const PropertyCallGuard&) = delete;
+    PropertyCallGuard& operator=(const PropertyCallGuard&) = delete;
     Vm& vm;
+    bool limited = false;
 };
 
 }  // namespace
@@ -50,9 +74,9 @@ bool Object::lookup(Vm& vm, const QString& name, Value& out) {
                     out = Value();
                     return true;
                 }
-                AccessorGuard guard(vm);
-                if (guard.exceeded()) {
-                    out = Value();
+                PropertyCallGuard guard(vm, o, name);
+                if (guard.limited) {
+                    out = p->value;
                     return true;
                 }
                 out = vm.callFunction(p->getter->asFunction(), Value(this), {});
@@ -113,40 +137,44 @@ void Object::set(Vm& vm, const QString& name, const Value& v) {
         return;
     }
     Value value = v;
-    if (Watcher* w = findWatcher(vm, name); w && !w->running) {
-        // The watcher sees the stored value, inherited too; a clip's or a
-        // field's own properties (text, _x) read as undefined here.
-        Value old;
-        Object* o = this;
-        for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
-            if (Property* p = o->findVisible(vm, name)) {
-                if (!p->accessor) old = p->value;
-                break;
+    // A watcher may set its own property again and so run nested, up to the
+    // per-property limit; past it the write goes through unwatched.
+    if (Watcher* w = findWatcher(vm, name)) {
+        PropertyCallGuard guard(vm, this, name);
+        if (!guard.limited) {
+            // The watcher sees the stored value, inherited too; a clip's or a
+            // field's own properties (text, _x) read as undefined here.
+            Value old;
+            Object* o = this;
+            for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+                if (Property* p = o->findVisible(vm, name)) {
+                    if (!p->accessor) old = p->value;
+                    break;
+                }
+            }
+            Object* callback = w->callback;
+            const Value userData = w->userData;
+            const Value args[] = {Value(name), old, value, userData};
+            try {
+                value = vm.call(Value(callback), Value(this), args);
+            } catch (...) {
+                // A watcher that throws leaves the property undefined.
+                if (Property* p = findVisible(vm, name); p && !p->accessor && !(p->flags & ReadOnly))
+                    p->value = Value();
+                throw;
             }
         }
-        w->running = true;
-        const QString watchedName = w->name;
-        Object* callback = w->callback;
-        const Value userData = w->userData;
-        const Value args[] = {Value(name), old, value, userData};
-        try {
-            AccessorGuard guard(vm);
-            value = guard.exceeded() ? Value() : vm.call(Value(callback), Value(this), args);
-        } catch (...) {
-            // A watcher that throws leaves the property undefined.
-            if (Watcher* again = findWatcher(vm, watchedName)) again->running = false;
-            if (Property* p = findVisible(vm, name); p && !p->accessor && !(p->flags & ReadOnly)) p->value = Value();
-            throw;
-        }
-        if (Watcher* again = findWatcher(vm, watchedName)) again->running = false;
     }
     if (setSpecial(vm, name, value)) return;
     Property* own = props_.find(name, vm.caseSensitive());
     if (own && propertyVisible(own->flags, vm.swfVersion())) {
         if (own->accessor) {
             if (own->setter) {
-                AccessorGuard guard(vm);
-                if (guard.exceeded()) return;
+                PropertyCallGuard guard(vm, this, name);
+                if (guard.limited) {
+                    own->value = value;
+                    return;
+                }
                 const Value args[] = {value};
                 vm.callFunction(own->setter->asFunction(), Value(this), args);
             }
@@ -164,8 +192,8 @@ void Object::set(Vm& vm, const QString& name, const Value& v) {
             if (!p) continue;
             if (p->accessor) {
                 if (p->setter) {
-                    AccessorGuard guard(vm);
-                    if (guard.exceeded()) return;
+                    PropertyCallGuard guard(vm, o, name);
+                    if (guard.limited) return;
                     const Value args[] = {value};
                     vm.callFunction(p->setter->asFunction(), Value(this), args);
                 }
@@ -266,7 +294,11 @@ void Object::define(Vm& vm, const QString& name, const Value& v, std::uint16_t f
 void Object::defineAccessor(Vm& vm, const QString& name, Object* getter, Object* setter,
                             std::uint16_t flags) {
     Property& p = props_.insert(name, vm.caseSensitive());
+    // The plain value stays underneath: it is what a read sees once the
+    // getter has recursed too deep.
+    const Value underlying = p.value;
     p = Property();
+    p.value = underlying;
     p.accessor = true;
     p.getter = getter;
     p.setter = setter;

@@ -106,7 +106,6 @@ private:
         QString name;
         Object* callback;
         Value userData;
-        bool running = false;
     };
     Watcher* findWatcher(Vm& vm, const QString& name);
     Property* findVisible(Vm& vm, const QString& name);

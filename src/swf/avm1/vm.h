@@ -200,6 +200,13 @@ public:
     void setCurrentBase(ClipObject* c) { currentBase_ = c; }
     // Nesting of getters/setters/watchers currently running.
     int& accessorDepth() { return accessorDepth_; }
+    // The properties whose getter, setter or watcher is running now, one
+    // entry per call (the player counts nesting per property, see object.cpp).
+    struct ActiveAccessor {
+        Object* holder;
+        QString name;
+    };
+    std::vector<ActiveAccessor>& activeAccessors() { return activeAccessors_; }
 
     // -------------------------------------------------------------- output
     void trace(const QString& text);
@@ -247,6 +254,7 @@ private:
     int callDepth_ = 0;
     std::vector<Value>* currentRegisters_ = nullptr;
     int accessorDepth_ = 0;
+    std::vector<ActiveAccessor> activeAccessors_;
     ClipObject* currentBase_ = nullptr;
     long actionCounter_ = 0;
     std::chrono::steady_clock::time_point deadline_;

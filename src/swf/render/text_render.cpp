@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "swf/render/paint_style.h"
@@ -112,6 +113,17 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
         return paras;
     }
     std::vector<TextFormat> stack{base};
+    // <textformat> attributes in force, given to each paragraph begun inside.
+    struct Block {
+        std::optional<double> leading, leftMargin, rightMargin, indent;
+    };
+    std::vector<Block> blocks{Block{}};
+    auto blockTo = [&](TextParagraph& p) {
+        p.leading = blocks.back().leading;
+        p.leftMargin = blocks.back().leftMargin;
+        p.rightMargin = blocks.back().rightMargin;
+        p.indent = blocks.back().indent;
+    };
     int i = 0;
     bool paraOpen = false;
     while (i < text.size()) {
@@ -129,6 +141,25 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
         bool closing = tag.startsWith(QLatin1Char('/'));
         QString name = (closing ? tag.mid(1) : tag).section(QLatin1Char(' '), 0, 0).toLower();
         if (name.endsWith(QLatin1Char('/'))) name.chop(1);
+        if (name == QStringLiteral("textformat")) {
+            if (closing) {
+                if (blocks.size() > 1) blocks.pop_back();
+            } else if (blocks.size() < 256) {
+                Block b = blocks.back();
+                auto num = [&](const char* a, std::optional<double>& out) {
+                    bool ok = false;
+                    const double v = attr(tag, a).toDouble(&ok);
+                    if (ok && std::isfinite(v)) out = std::clamp(v, -1000.0, 1000.0) * 20;
+                };
+                num("leading", b.leading);
+                num("leftmargin", b.leftMargin);
+                num("rightmargin", b.rightMargin);
+                num("indent", b.indent);
+                blocks.push_back(b);
+                if (paras.back().runs.empty()) blockTo(paras.back());
+            }
+            continue;
+        }
         if (name == QStringLiteral("br")) {
             add(QStringLiteral("\r"), stack.back());
         } else if (name == QStringLiteral("p") || name == QStringLiteral("li")) {
@@ -142,12 +173,12 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                     paras.emplace_back();
                 }
                 paras.back().align = alignOf(attr(tag, "align"), baseAlign);
+                blockTo(paras.back());
                 paraOpen = true;
             }
         } else if (name == QStringLiteral("font") || name == QStringLiteral("b") ||
                    name == QStringLiteral("i") || name == QStringLiteral("u") ||
-                   name == QStringLiteral("span") || name == QStringLiteral("a") ||
-                   name == QStringLiteral("textformat")) {
+                   name == QStringLiteral("span") || name == QStringLiteral("a")) {
             if (closing) {
                 if (stack.size() > 1) stack.pop_back();
                 continue;
@@ -183,7 +214,7 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                     f.color = Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), f.color.a};
                 }
             }
-            if (name != QStringLiteral("textformat") || !closing) stack.push_back(f);
+            stack.push_back(f);
         }
     }
     while (paras.size() > 1 && paras.back().runs.empty() && !paraOpen) {
@@ -358,9 +389,10 @@ class FieldLayout {
 };
 
 // Lays the field's text out into placed pieces (field coordinates, twips).
+// With `metrics`, measures every line instead and places nothing.
 std::vector<Piece> layoutField(const EditTextObject& field,
                                const std::optional<std::string>& boundText,
-                               const FieldLayout& layout) {
+                               const FieldLayout& layout, TextMetrics* metrics = nullptr) {
     const DefineEditText& def = field.props();
     QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());
     TextFormat base;
@@ -370,23 +402,26 @@ std::vector<Piece> layoutField(const EditTextObject& field,
     if (def.fontClass) base.face = QString::fromUtf8(def.fontClass->c_str());
     QString text = QString::fromUtf8((boundText ? *boundText : field.text()).c_str());
     if (def.password) text.fill(QLatin1Char('*'));
-    auto paras = parseFieldText(text, field.html(), base, int(def.align));
+    auto paras = parseFieldText(text, field.html() && !boundText, base, int(def.align));
 
     // Flash keeps a 2-pixel gutter inside the field box.
     const double gutter = 40;
-    double left = box.left() + gutter + def.leftMargin;
-    double right = box.right() - gutter - def.rightMargin;
-    double maxWidth = std::max(0.0, right - left);
     bool wrap = def.wordWrap;
     std::vector<Line> lines;
+    std::vector<std::pair<double, double>> spans;  // left and right edge per line
     for (const TextParagraph& para : paras) {
+        const double left = box.left() + gutter + para.leftMargin.value_or(def.leftMargin);
+        const double right = box.right() - gutter - para.rightMargin.value_or(def.rightMargin);
+        const double maxWidth = std::max(0.0, right - left);
+        const double leading = para.leading.value_or(def.leading);
         Line line;
         line.align = para.align;
-        double indent = def.indent;
+        double indent = para.indent.value_or(def.indent);
         auto finish = [&]() {
             if (line.pieces.empty()) layout.metrics(base, line.ascent, line.descent);
-            line.leading = def.leading;
+            line.leading = leading;
             lines.push_back(std::move(line));
+            spans.emplace_back(left + indent, right);
             line = Line{};
             line.align = para.align;
             indent = 0;
@@ -435,27 +470,44 @@ std::vector<Piece> layoutField(const EditTextObject& field,
         }
         finish();
     }
-    std::vector<Piece> placed;
-    double y = box.top() + gutter;
-    int skip = std::max(0, field.scrollV - 1);
-    for (Line& line : lines) {
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        double x = left - field.scrollH * 20.0;
+    // Trailing spaces do not count for alignment or the text's width.
+    auto visibleWidth = [&](const Line& line) {
         double w = line.width;
-        // Trailing spaces do not count for alignment.
         if (!line.pieces.empty()) {
             const Piece& last = line.pieces.back();
             int n = 0;
             while (n < last.text.size() && last.text[last.text.size() - 1 - n].isSpace()) ++n;
             if (n > 0) w -= layout.width(last.text.right(n), last.format);
         }
+        return w;
+    };
+    if (metrics) {
+        metrics->width = 0;
+        metrics->lineHeights.clear();
+        metrics->lineLeadings.clear();
+        for (const Line& line : lines) {
+            metrics->width = std::max(metrics->width, visibleWidth(line));
+            metrics->lineHeights.push_back(line.ascent + line.descent + line.leading);
+            metrics->lineLeadings.push_back(line.leading);
+        }
+        return {};
+    }
+    std::vector<Piece> placed;
+    double y = box.top() + gutter;
+    int skip = std::max(0, field.scrollV - 1);
+    for (size_t li = 0; li < lines.size(); ++li) {
+        Line& line = lines[li];
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        const auto [left, right] = spans[li];
+        double x = left - field.scrollH * 20.0;
+        const double w = visibleWidth(line);
         if (line.align == 1)
             x = right - w;
         else if (line.align == 2)
-            x = left + (maxWidth - w) / 2;
+            x = left + (std::max(0.0, right - left) - w) / 2;
         double baseline = y + line.ascent;
         for (Piece& pc : line.pieces) {
             pc.x = x;
@@ -479,6 +531,13 @@ QPainterPath editTextOutline(const EditTextObject& field,
     out.setFillRule(Qt::WindingFill);
     for (const Piece& pc : layoutField(field, boundText, layout)) out.addPath(layout.outline(pc));
     return out;
+}
+
+bool RenderCache::measureText(const EditTextObject& field, const MovieDefinition& movie,
+                              TextMetrics& out) {
+    FieldLayout layout(movie, *this, field.props().useOutlines);
+    layoutField(field, std::nullopt, layout, &out);
+    return true;
 }
 
 void drawEditText(QPainter& p, const EditTextObject& field,

@@ -37,6 +37,8 @@ struct TextRun {
 struct TextParagraph {
     std::vector<TextRun> runs;
     int align = 0;  // 0 left, 1 right, 2 center, 3 justify
+    // From <textformat>, in twips; unset means the field's own.
+    std::optional<double> leading, leftMargin, rightMargin, indent;
 };
 
 // Splits a field's text into paragraphs of formatted runs.

@@ -22,10 +22,23 @@ namespace swf {
 
 // Geometry of defined characters for hit tests, answered by the render layer
 // (which owns the flattened outlines). Coordinates are twips in the character's space.
+// The laid-out size of a text field's content, in twips: the widest line and
+// the lines' heights (leading included), for textWidth, textHeight, scroll,
+// maxscroll and autoSize.
+struct TextMetrics {
+    double width = 0;
+    std::vector<double> lineHeights;  // ascent + descent + leading per line
+    std::vector<double> lineLeadings;
+};
+
 class ShapeQuery {
   public:
     virtual ~ShapeQuery() = default;
     virtual bool contains(const Character& c, uint16_t ratio, double x, double y) = 0;
+    // Lays the field out as the renderer would; false when it cannot.
+    virtual bool measureText(const EditTextObject&, const MovieDefinition&, TextMetrics&) {
+        return false;
+    }
 };
 
 class Stage {
@@ -46,6 +59,7 @@ class Stage {
     void setSoundHost(SoundHost* host) { sound_ = host; }
     SoundHost* soundHost() const { return sound_; }
     void setShapeQuery(ShapeQuery* q) { shapeQuery_ = q; }
+    ShapeQuery* shapeQuery() const { return shapeQuery_; }
 
     // Output a script produces. The tool writes traces to its log; fscommand
     // ("quit", "captureImage", ...) goes to whoever embeds the player.

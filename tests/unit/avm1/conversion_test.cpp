@@ -41,6 +41,32 @@ TEST(Avm1Conversion, PrimitiveToStringPerVersion) {
     }
 }
 
+// The player's own 15-digit rounding differs from correct rounding in the last
+// digit for some values; scripts compare against its exact text.
+TEST(Avm1Conversion, NumberDigitsAsThePlayerRoundsThem) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {1.7976931348623157e308, "1.79769313486231e+308"},  // correctly rounded: ...232
+        {1.234567891234565e-308, "1.23456789123457e-308"},  // subnormal, rounds up
+        {1.234567891234565e+308, "1.23456789123456e+308"},
+        {-1.234567891234565e-6, "-1.23456789123457e-6"},
+        {-0.001244567891234565, "-0.00124456789123456"},
+        {0.001234567891234565, "0.00123456789123457"},
+        {2.123456789123455, "2.12345678912346"},
+        {0.99999999999999938, "0.999999999999999"},
+        {9.9999999999999999e22, "1e+23"},
+        {5e-324, "4.94065645841247e-324"},  // smallest subnormal: no overflow to Infinity
+        {2.2250738585072014e-308, "2.2250738585072e-308"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.333333333333333"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberToString(c.value), QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
 struct ToNumberCase {
     int version;
     Value value;

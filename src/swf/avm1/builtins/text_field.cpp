@@ -25,18 +25,60 @@ Value tfRemoveTextField(NativeCall& c) {
     return Value();
 }
 
+// getTextFormat(), (index) or (begin, end): a missing end means one character.
+void formatRange(NativeCall& c, std::size_t count, int& begin, int& end) {
+    begin = -1;
+    end = -1;
+    if (count >= 1 && !c.arg(0).isUndefined()) {
+        begin = c.vm.toInt32(c.arg(0));
+        end = begin + 1;
+        if (count >= 2 && !c.arg(1).isUndefined()) end = c.vm.toInt32(c.arg(1));
+        if (begin < 0) begin = 0;
+        if (end < begin) end = begin;
+    }
+}
+
 Value tfGetTextFormat(NativeCall& c) {
     ClipObject* f = thisField(c);
     if (!f) return Value();
-    return Value(makeTextFormat(c.vm, f->fieldFormat()));
+    int begin, end;
+    formatRange(c, c.argc(), begin, end);
+    return Value(makeTextFormat(c.vm, f->fieldFormat(c.vm, begin, end, false)));
+}
+
+Value tfGetNewTextFormat(NativeCall& c) {
+    ClipObject* f = thisField(c);
+    if (!f) return Value();
+    return Value(makeTextFormat(c.vm, f->fieldFormat(c.vm, -1, -1, true)));
 }
 
 Value tfSetTextFormat(NativeCall& c) {
     ClipObject* f = thisField(c);
-    if (!f) return Value();
+    if (!f || !c.argc()) return Value();
     // setTextFormat([begin, [end,]] format): the format is the last argument.
-    Object* format = c.argc() ? objectArg(c, c.argc() - 1) : nullptr;
-    if (format) f->applyFieldFormat(c.vm, format);
+    Object* format = objectArg(c, c.argc() - 1);
+    if (!format) return Value();
+    int begin, end;
+    formatRange(c, c.argc() - 1, begin, end);
+    f->applyFieldFormat(c.vm, format, begin, end, false);
+    return Value();
+}
+
+Value tfSetNewTextFormat(NativeCall& c) {
+    ClipObject* f = thisField(c);
+    if (!f || !c.argc()) return Value();
+    if (Object* format = objectArg(c, 0)) f->applyFieldFormat(c.vm, format, -1, -1, true);
+    return Value();
+}
+
+// replaceText(begin, end, text).
+Value tfReplaceText(NativeCall& c) {
+    ClipObject* f = thisField(c);
+    if (!f || c.argc() < 3) return Value();
+    const int begin = c.vm.toInt32(c.arg(0));
+    const int end = c.vm.toInt32(c.arg(1));
+    if (begin < 0 || end < begin) return Value();
+    f->replaceFieldText(c.vm, begin, end, c.vm.toString(c.arg(2)));
     return Value();
 }
 
@@ -60,8 +102,9 @@ void installTextField(Vm& vm) {
     vm.defineMethod(proto, QStringLiteral("removeTextField"), tfRemoveTextField, kBuiltin);
     vm.defineMethod(proto, QStringLiteral("getTextFormat"), tfGetTextFormat, kBuiltin);
     vm.defineMethod(proto, QStringLiteral("setTextFormat"), tfSetTextFormat, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("getNewTextFormat"), tfGetTextFormat, kBuiltin);
-    vm.defineMethod(proto, QStringLiteral("setNewTextFormat"), tfSetTextFormat, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("getNewTextFormat"), tfGetNewTextFormat, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("setNewTextFormat"), tfSetNewTextFormat, kBuiltin);
+    vm.defineMethod(proto, QStringLiteral("replaceText"), tfReplaceText, kBuiltin);
     vm.defineMethod(proto, QStringLiteral("replaceSel"), tfReplaceSel, kBuiltin);
     vm.defineMethod(ctor, QStringLiteral("getFontList"), tfGetFontList, kBuiltin);
     initializeBroadcaster(vm, proto);

@@ -12,7 +12,7 @@ namespace swf::avm1::builtins {
 
 namespace {
 
-enum class Kind { Text, Integer, Color, Flag, Align, Display, TabStops };
+enum class Kind { Text, FontName, Integer, Margin, Indent, Color, Flag, Align, Display, TabStops };
 
 struct Field {
     const char16_t* name;
@@ -21,11 +21,11 @@ struct Field {
 
 // The constructor's argument order, then the rest.
 const Field kFields[] = {
-    {u"font", Kind::Text},         {u"size", Kind::Integer},       {u"color", Kind::Color},
+    {u"font", Kind::FontName},         {u"size", Kind::Integer},       {u"color", Kind::Color},
     {u"bold", Kind::Flag},         {u"italic", Kind::Flag},        {u"underline", Kind::Flag},
     {u"url", Kind::Text},          {u"target", Kind::Text},        {u"align", Kind::Align},
-    {u"leftMargin", Kind::Integer}, {u"rightMargin", Kind::Integer}, {u"indent", Kind::Integer},
-    {u"leading", Kind::Integer},   {u"blockIndent", Kind::Integer}, {u"bullet", Kind::Flag},
+    {u"leftMargin", Kind::Margin}, {u"rightMargin", Kind::Margin}, {u"indent", Kind::Indent},
+    {u"leading", Kind::Indent},   {u"blockIndent", Kind::Indent}, {u"bullet", Kind::Flag},
     {u"kerning", Kind::Flag},      {u"letterSpacing", Kind::Integer}, {u"tabStops", Kind::TabStops},
     {u"display", Kind::Display},
 };
@@ -43,13 +43,35 @@ public:
                                  Value::null(), Value::null(), Value::null(), Value::null()};
 };
 
-Value convert(Vm& vm, Kind kind, const Value& v, const Value& old) {
+Value convert(Vm& vm, Kind kind, const Value& v, const Value& old, bool fromConstructor) {
+    // display is never unset: anything but "none" and "inline" is "block".
+    if (kind == Kind::Display && v.isNullish()) return Value(QStringLiteral("block"));
+    // Neither does a null align clear one that is set.
+    if (kind == Kind::Align && v.isNullish()) return old;
     if (v.isNullish()) return Value::null();
     switch (kind) {
     case Kind::Text: return Value(vm.toString(v));
+    case Kind::FontName: return Value(vm.toString(v).left(64));  // Flash keeps 64 characters
+    case Kind::Margin:
+    case Kind::Indent: {
+        // Set through a property, margins are never negative; before SWF 8
+        // neither are indents and leading.
+        Value r = convert(vm, Kind::Integer, v, old, fromConstructor);
+        const bool floor = kind == Kind::Margin || vm.swfVersion() < 8;
+        const double n = vm.toNumber(v);
+        const bool inRange = std::isfinite(n) && n > -2147483648.5 && n < 2147483647.5;
+        if (!fromConstructor && floor && inRange && r.asNumber() < 0) r = Value(0.0);
+        return r;
+    }
     case Kind::Integer: {
         const double n = vm.toNumber(v);
-        return Value(std::isnan(n) ? 0.0 : static_cast<double>(toInt32(n)));
+        // The constructor truncates like any integer conversion; the setters
+        // round to nearest (halves to even), and anything outside the 32-bit
+        // range, NaN and infinities included, becomes -2^31.
+        if (fromConstructor) return Value(std::isnan(n) ? 0.0 : static_cast<double>(toInt32(n)));
+        const double r = std::nearbyint(n);
+        if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0) return Value(-2147483648.0);
+        return Value(r);
     }
     case Kind::Color: return Value(static_cast<double>(toUint32(vm.toNumber(v))));
     case Kind::Flag: return Value(vm.toBoolean(v));
@@ -93,7 +115,7 @@ Value formatSet(NativeCall& c) {
     FormatData* d = dataOf(c);
     if (!d) return Value();
     const std::size_t i = fieldIndex(c);
-    d->values[i] = convert(c.vm, kFields[i].kind, c.arg(0), d->values[i]);
+    d->values[i] = convert(c.vm, kFields[i].kind, c.arg(0), d->values[i], false);
     return Value();
 }
 
@@ -101,8 +123,9 @@ Value formatCtor(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     auto d = std::make_unique<FormatData>();
+    d->values[kFieldCount - 1] = Value(QStringLiteral("block"));
     for (std::size_t i = 0; i < kConstructorArgs && i < c.argc(); ++i)
-        d->values[i] = convert(c.vm, kFields[i].kind, c.args[i], d->values[i]);
+        d->values[i] = convert(c.vm, kFields[i].kind, c.args[i], d->values[i], true);
     o->setNative(std::move(d));
     return c.thisv;
 }

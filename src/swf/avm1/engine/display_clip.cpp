@@ -66,51 +66,6 @@ const char* const kBlendNames[] = {"normal", "normal", "layer", "multiply", "scr
 
 double rgbOf(const Rgba& c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
 
-QString stripHtml(const QString& html) {
-    QString out;
-    bool inTag = false;
-    QString tag;
-    for (int i = 0; i < html.size(); ++i) {
-        const QChar c = html[i];
-        if (inTag) {
-            if (c == u'>') {
-                inTag = false;
-                const QString t = tag.trimmed().toLower();
-                if (t == QStringLiteral("br") || t == QStringLiteral("br/") || t == QStringLiteral("/p"))
-                    out += u'\r';
-            } else {
-                tag += c;
-            }
-            continue;
-        }
-        if (c == u'<') {
-            inTag = true;
-            tag.clear();
-            continue;
-        }
-        if (c == u'&') {
-            const int semi = html.indexOf(u';', i);
-            if (semi > i && semi - i <= 6) {
-                const QString ent = html.mid(i + 1, semi - i - 1);
-                QChar rep;
-                if (ent == QStringLiteral("lt")) rep = u'<';
-                else if (ent == QStringLiteral("gt")) rep = u'>';
-                else if (ent == QStringLiteral("amp")) rep = u'&';
-                else if (ent == QStringLiteral("quot")) rep = u'"';
-                else if (ent == QStringLiteral("apos")) rep = u'\'';
-                else if (ent == QStringLiteral("nbsp")) rep = QChar(0xA0);
-                if (!rep.isNull()) {
-                    out += rep;
-                    i = semi;
-                    continue;
-                }
-            }
-        }
-        out += c;
-    }
-    if (out.endsWith(u'\r')) out.chop(1);
-    return out;
-}
 
 }  // namespace
 
@@ -845,98 +800,181 @@ QString DisplayClip::variableName() const {
 }
 
 QString DisplayClip::fieldText() const {
-    EditTextObject* t = editText();
-    if (!t) return {};
-    const QString s = fromStd(t->text());
-    return t->html() ? stripHtml(s) : s;
+    if (!editText()) return {};
+    return document().text();
 }
 
 void DisplayClip::setFieldText(const QString& text, bool html) {
-    if (EditTextObject* t = editText()) t->setText(text.toStdString(), html);
+    if (!editText()) return;
+    TextDocument& doc = document();
+    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite);
+    else doc.setText(text);
+    documentChanged();
+}
+
+TextDocument& DisplayClip::document() const {
+    if (text_.doc) return *text_.doc;
+    text_.doc.emplace();
+    TextDocument& doc = *text_.doc;
+    EditTextObject* t = editText();
+    Stage* stage = engine_.stage();
+    if (!t) return doc;
+    // The new-text format starts as the field's definition says.
+    const DefineEditText& d = t->props();
+    FieldFormat f;
+    f.c.font = d.fontClass ? fromStd(*d.fontClass) : QStringLiteral("Times New Roman");
+    if (d.fontId && stage) {
+        if (const Character* c = stage->movie().character(*d.fontId); c && c->font) {
+            f.c.font = fromStd(c->font->fontName());
+            f.c.bold = c->font->bold();
+            f.c.italic = c->font->italic();
+        }
+    }
+    f.c.size = d.fontHeight / 20.0;
+    f.c.color = static_cast<uint32_t>(rgbOf(t->textColor ? *t->textColor : d.textColor.value_or(Rgba{})));
+    f.p.align = d.align == TextAlign::Right     ? 1
+                : d.align == TextAlign::Center  ? 2
+                : d.align == TextAlign::Justify ? 3
+                                                : 0;
+    f.p.leftMargin = std::round(d.leftMargin / 20.0);
+    f.p.rightMargin = std::round(d.rightMargin / 20.0);
+    f.p.indent = std::round(d.indent / 20.0);
+    f.p.leading = std::round(d.leading / 20.0);
+    doc.newFormat = f;
+    text_.html = t->html();
+    const QString s = fromStd(t->text());
+    if (t->html()) doc.setHtml(s, d.multiline, false);
+    else doc.setText(s);
+    return doc;
+}
+
+void DisplayClip::documentChanged() {
+    // The renderer reads the field's own text: hand it the content as markup.
+    if (EditTextObject* t = editText()) t->setText(document().html().toStdString(), true);
 }
 
 namespace {
 
-QString alignName(TextAlign a) {
+QString alignName(int a) {
     switch (a) {
-    case TextAlign::Right: return QStringLiteral("right");
-    case TextAlign::Center: return QStringLiteral("center");
-    case TextAlign::Justify: return QStringLiteral("justify");
+    case 1: return QStringLiteral("right");
+    case 2: return QStringLiteral("center");
+    case 3: return QStringLiteral("justify");
     default: return QStringLiteral("left");
     }
 }
 
+template <typename T, typename F>
+Value optValue(const std::optional<T>& o, F&& conv) {
+    return o ? conv(*o) : Value::null();
+}
+
 }  // namespace
 
-std::vector<std::pair<QString, Value>> DisplayClip::fieldFormat() const {
+std::vector<std::pair<QString, Value>> DisplayClip::fieldFormat(Vm& vm, int begin, int end, bool newText) {
     std::vector<std::pair<QString, Value>> f;
-    EditTextObject* t = editText();
-    Stage* stage = engine_.stage();
-    if (!t || !stage) return f;
-    const DefineEditText& d = t->props();
-    QString font = d.fontClass ? fromStd(*d.fontClass) : QStringLiteral("Times New Roman");
-    bool bold = false, italic = false;
-    if (d.fontId) {
-        if (const Character* c = stage->movie().character(*d.fontId); c && c->font) {
-            font = fromStd(c->font->fontName());
-            bold = c->font->bold();
-            italic = c->font->italic();
-        }
-    }
-    const Rgba color = t->textColor ? *t->textColor : (d.textColor ? *d.textColor : Rgba{});
-    f.emplace_back(QStringLiteral("font"), Value(font));
-    f.emplace_back(QStringLiteral("size"), Value(d.fontHeight / 20.0));
-    f.emplace_back(QStringLiteral("color"), Value(rgbOf(color)));
-    f.emplace_back(QStringLiteral("bold"), Value(bold));
-    f.emplace_back(QStringLiteral("italic"), Value(italic));
-    f.emplace_back(QStringLiteral("underline"), Value(false));
-    f.emplace_back(QStringLiteral("url"), Value(QString()));
-    f.emplace_back(QStringLiteral("target"), Value(QString()));
-    f.emplace_back(QStringLiteral("align"), Value(alignName(d.align)));
-    f.emplace_back(QStringLiteral("leftMargin"), Value(std::round(d.leftMargin / 20.0)));
-    f.emplace_back(QStringLiteral("rightMargin"), Value(std::round(d.rightMargin / 20.0)));
-    f.emplace_back(QStringLiteral("indent"), Value(std::round(d.indent / 20.0)));
-    f.emplace_back(QStringLiteral("leading"), Value(std::round(d.leading / 20.0)));
-    f.emplace_back(QStringLiteral("blockIndent"), Value(0));
-    f.emplace_back(QStringLiteral("bullet"), Value(false));
-    f.emplace_back(QStringLiteral("kerning"), Value(false));
-    f.emplace_back(QStringLiteral("letterSpacing"), Value(0));
-    f.emplace_back(QStringLiteral("tabStops"), Value(engine_.vm()->newArray()));
-    f.emplace_back(QStringLiteral("display"), Value(QStringLiteral("block")));
+    if (!editText()) return f;
+    TextDocument& doc = document();
+    const PartialFormat p = newText ? PartialFormat::of(doc.newFormat) : doc.formatOf(begin, end);
+    auto str = [](const QString& v) { return Value(v); };
+    auto num = [](double v) { return Value(v); };
+    auto flag = [](bool v) { return Value(v); };
+    f.emplace_back(QStringLiteral("font"), optValue(p.font, str));
+    f.emplace_back(QStringLiteral("size"), optValue(p.size, num));
+    f.emplace_back(QStringLiteral("color"), optValue(p.color, [](uint32_t c) { return Value(double(c)); }));
+    f.emplace_back(QStringLiteral("bold"), optValue(p.bold, flag));
+    f.emplace_back(QStringLiteral("italic"), optValue(p.italic, flag));
+    f.emplace_back(QStringLiteral("underline"), optValue(p.underline, flag));
+    f.emplace_back(QStringLiteral("url"), optValue(p.url, str));
+    f.emplace_back(QStringLiteral("target"), optValue(p.target, str));
+    f.emplace_back(QStringLiteral("align"), optValue(p.align, [](int a) { return Value(alignName(a)); }));
+    f.emplace_back(QStringLiteral("leftMargin"), optValue(p.leftMargin, num));
+    f.emplace_back(QStringLiteral("rightMargin"), optValue(p.rightMargin, num));
+    f.emplace_back(QStringLiteral("indent"), optValue(p.indent, num));
+    f.emplace_back(QStringLiteral("leading"), optValue(p.leading, num));
+    f.emplace_back(QStringLiteral("blockIndent"), optValue(p.blockIndent, num));
+    f.emplace_back(QStringLiteral("bullet"), optValue(p.bullet, flag));
+    f.emplace_back(QStringLiteral("kerning"), optValue(p.kerning, flag));
+    f.emplace_back(QStringLiteral("letterSpacing"), optValue(p.letterSpacing, num));
+    f.emplace_back(QStringLiteral("tabStops"), optValue(p.tabStops, [&](const std::vector<int>& stops) {
+                       ArrayObject* a = vm.newArray();
+                       for (int s : stops) a->push(vm, Value(s));
+                       return Value(a);
+                   }));
     return f;
 }
 
-void DisplayClip::applyFieldFormat(Vm& vm, Object* format) {
-    EditTextObject* t = editText();
-    if (!t || !format) return;
-    DefineEditText& d = t->props();
-    auto num = [&](const char16_t* n, double& out) {
-        const Value v = builtins::textFormatValue(vm, format, QString::fromUtf16(n));
-        if (!v.isNumber()) return false;
-        out = v.asNumber();
-        return true;
+void DisplayClip::applyFieldFormat(Vm& vm, Object* format, int begin, int end, bool newText) {
+    if (!editText() || !format) return;
+    PartialFormat p;
+    auto value = [&](const char16_t* n) { return builtins::textFormatValue(vm, format, QString::fromUtf16(n)); };
+    auto str = [&](const char16_t* n, std::optional<QString>& out) {
+        const Value v = value(n);
+        if (v.isString()) out = v.asString();
     };
-    double n = 0;
-    if (num(u"size", n)) d.fontHeight = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
-    if (num(u"color", n)) {
-        const auto rgb = static_cast<std::uint32_t>(n);
-        t->textColor = Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+    auto num = [&](const char16_t* n, std::optional<double>& out) {
+        const Value v = value(n);
+        if (v.isNumber() && std::isfinite(v.asNumber())) out = v.asNumber();
+    };
+    auto flag = [&](const char16_t* n, std::optional<bool>& out) {
+        const Value v = value(n);
+        if (v.isBool()) out = v.asBool();
+    };
+    str(u"font", p.font);
+    num(u"size", p.size);
+    if (const Value c = value(u"color"); c.isNumber()) p.color = static_cast<uint32_t>(c.asNumber());
+    flag(u"bold", p.bold);
+    flag(u"italic", p.italic);
+    flag(u"underline", p.underline);
+    str(u"url", p.url);
+    str(u"target", p.target);
+    if (const Value a = value(u"align"); a.isString()) {
+        const QString s = a.asString();
+        p.align = s == u"right" ? 1 : s == u"center" ? 2 : s == u"justify" ? 3 : 0;
     }
-    if (num(u"leftMargin", n)) d.leftMargin = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
-    if (num(u"rightMargin", n)) d.rightMargin = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
-    if (num(u"indent", n)) d.indent = static_cast<uint16_t>(std::clamp(n, 0.0, 3276.0) * 20);
-    if (num(u"leading", n)) d.leading = static_cast<int16_t>(std::clamp(n, -1638.0, 1638.0) * 20);
-    const Value align = builtins::textFormatValue(vm, format, QStringLiteral("align"));
-    if (align.isString()) {
-        const QString a = align.asString();
-        d.align = a == QStringLiteral("right")    ? TextAlign::Right
-                  : a == QStringLiteral("center")  ? TextAlign::Center
-                  : a == QStringLiteral("justify") ? TextAlign::Justify
-                                                   : TextAlign::Left;
+    num(u"leftMargin", p.leftMargin);
+    num(u"rightMargin", p.rightMargin);
+    num(u"indent", p.indent);
+    num(u"leading", p.leading);
+    num(u"blockIndent", p.blockIndent);
+    flag(u"bullet", p.bullet);
+    flag(u"kerning", p.kerning);
+    num(u"letterSpacing", p.letterSpacing);
+    if (Object* a = value(u"tabStops").asObject(); a && a->asArray()) {
+        std::vector<int> stops;
+        const int n = std::min(a->asArray()->length(), 1024);
+        for (int i = 0; i < n; ++i) stops.push_back(vm.toInt32(a->get(vm, QString::number(i))));
+        p.tabStops = std::move(stops);
     }
-    const Value font = builtins::textFormatValue(vm, format, QStringLiteral("font"));
-    if (font.isString()) d.fontClass = font.asString().toStdString();
-    t->propsChanged();
+    // Margins cannot be negative; before SWF 8 neither can indents and leading.
+    auto floor0 = [](std::optional<double>& o) {
+        if (o && *o < 0) o = 0.0;
+    };
+    floor0(p.leftMargin);
+    floor0(p.rightMargin);
+    if (vm.swfVersion() < 8) {
+        floor0(p.indent);
+        floor0(p.leading);
+        floor0(p.blockIndent);
+    }
+    TextDocument& doc = document();
+    if (newText) {
+        p.applyTo(doc.newFormat.c);
+        p.applyTo(doc.newFormat.p);
+        return;
+    }
+    if (begin < 0) {
+        begin = 0;
+        end = doc.length();
+    }
+    doc.applyFormat(begin, end, p);
+    documentChanged();
+}
+
+void DisplayClip::replaceFieldText(Vm&, int begin, int end, const QString& text) {
+    if (!editText()) return;
+    document().replace(begin, end, text);
+    documentChanged();
 }
 
 bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
@@ -958,14 +996,15 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
         }
         out = Value(fieldText());
     } else if (is(u"htmlText")) {
-        out = Value(fromStd(t->text()));
+        TextDocument& doc = document();
+        out = Value(text_.html ? doc.html() : doc.text());
     } else if (is(u"html")) {
-        out = Value(t->html());
+        document();
+        out = Value(text_.html);
     } else if (is(u"length")) {
-        out = Value(static_cast<int>(fieldText().size()));
+        out = Value(document().length());
     } else if (is(u"textColor")) {
-        const Rgba c = t->textColor ? *t->textColor : (d.textColor ? *d.textColor : Rgba{});
-        out = Value(rgbOf(c));
+        out = Value(double(document().newFormat.c.color));
     } else if (is(u"autoSize")) {
         out = Value(text_.autoSize);
     } else if (is(u"variable")) {
@@ -1001,10 +1040,46 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
         out = Value(t->scrollV);
     } else if (is(u"hscroll")) {
         out = Value(t->scrollH);
-    } else if (is(u"maxscroll")) {
-        out = Value(1);
-    } else if (is(u"maxhscroll")) {
-        out = Value(0);
+    } else if (is(u"textWidth") || is(u"textHeight") || is(u"maxscroll") || is(u"bottomScroll") ||
+               is(u"maxhscroll")) {
+        TextMetrics m;
+        Stage* stage = engine_.stage();
+        ShapeQuery* q = stage ? stage->shapeQuery() : nullptr;
+        if (!q || !q->measureText(*t, stage->movie(), m)) m = {};
+        const int lines = int(m.lineHeights.size());
+        double height = 0;
+        for (double h : m.lineHeights) height += h;
+        // The last line's leading is not part of the text's height.
+        if (lines) height -= m.lineLeadings.back();
+        // Lines that fit in the box inside its 2-pixel gutters, counted from
+        // `first` (0-based).
+        const double room = d.bounds.height() - 80;
+        auto fitting = [&](int first) {
+            double used = 0;
+            int n = 0;
+            for (int i = first; i < lines; ++i) {
+                const double h = m.lineHeights[size_t(i)] - m.lineLeadings[size_t(i)];
+                if (n > 0 && used + h > room) break;
+                used += m.lineHeights[size_t(i)];
+                ++n;
+            }
+            return n;
+        };
+        if (is(u"textWidth")) {
+            out = Value(std::round(m.width / 20.0));
+        } else if (is(u"textHeight")) {
+            out = Value(std::round(height / 20.0));
+        } else if (is(u"maxscroll")) {
+            int top = lines - 1;
+            while (top > 0 && fitting(top - 1) >= lines - (top - 1)) --top;
+            out = Value(std::max(1, top + 1));
+        } else if (is(u"bottomScroll")) {
+            const int first = std::clamp(t->scrollV - 1, 0, std::max(0, lines - 1));
+            out = Value(first + std::max(1, fitting(first)));
+        } else {
+            const double room = d.bounds.width() - 80;
+            out = Value(std::max(0.0, std::round((m.width - room) / 20.0)));
+        }
     } else {
         return false;
     }
@@ -1018,19 +1093,24 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
     if (is(u"text")) {
         const QString s = vm.toString(v);
-        t->setText(s.toStdString(), false);
+        setFieldText(s, false);
         const QString var = variableName();
         if (!var.isEmpty()) {
             if (ClipObject* parent = parentClip()) parent->set(vm, var, Value(s));
         }
     } else if (is(u"htmlText")) {
-        t->setText(vm.toString(v).toStdString(), t->html());
+        document();
+        setFieldText(vm.toString(v), text_.html);
     } else if (is(u"html")) {
-        t->setText(t->text(), vm.toBoolean(v));
+        document();
+        text_.html = vm.toBoolean(v);
     } else if (is(u"textColor")) {
-        const auto rgb = static_cast<std::uint32_t>(vm.toInt32(v));
+        const auto rgb = static_cast<std::uint32_t>(vm.toInt32(v)) & 0xFFFFFF;
+        PartialFormat p;
+        p.color = rgb;
+        document().applyToAll(p);
         t->textColor = Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
-        t->markChanged();
+        documentChanged();
     } else if (is(u"autoSize")) {
         if (v.isBool()) {
             text_.autoSize = v.asBool() ? QStringLiteral("left") : QStringLiteral("none");
@@ -1094,7 +1174,8 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     } else if (is(u"hscroll")) {
         t->scrollH = std::max(0, vm.toInt32(v));
         t->markChanged();
-    } else if (is(u"length") || is(u"maxscroll") || is(u"maxhscroll")) {
+    } else if (is(u"length") || is(u"maxscroll") || is(u"maxhscroll") || is(u"textWidth") ||
+               is(u"textHeight") || is(u"bottomScroll")) {
         // read-only
     } else {
         return false;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/engine/text_document.h"
 #include "swf/parse/records.h"
 
 namespace swf {
@@ -114,8 +115,9 @@ public:
     QString variableName() const;
     QString fieldText() const;
     void setFieldText(const QString& text, bool html);
-    std::vector<std::pair<QString, Value>> fieldFormat() const override;
-    void applyFieldFormat(Vm& vm, Object* format) override;
+    std::vector<std::pair<QString, Value>> fieldFormat(Vm& vm, int begin, int end, bool newText) override;
+    void applyFieldFormat(Vm& vm, Object* format, int begin, int end, bool newText) override;
+    void replaceFieldText(Vm& vm, int begin, int end, const QString& text) override;
 
     void trace(Tracer& tracer) override;
 
@@ -150,7 +152,13 @@ private:
         double borderColor = 0;
         bool condenseWhite = false;
         QString antiAliasType = QStringLiteral("normal");
+        // The content, read from the display object on first use; changes are
+        // written back to it as markup for the renderer.
+        mutable std::optional<TextDocument> doc;
+        mutable bool html = false;
     } text_;
+    TextDocument& document() const;
+    void documentChanged();
 };
 
 }  // namespace swf::avm1

@@ -1,0 +1,128 @@
+// A text field's content model: Flash's HTML subset in, Flash's markup out,
+// and formats over character ranges.
+
+#include <gtest/gtest.h>
+
+#include "swf/avm1/engine/text_document.h"
+
+using namespace swf::avm1;
+
+namespace {
+
+TextDocument sansDocument() {
+    TextDocument d;
+    d.newFormat.c.font = QStringLiteral("Sans");
+    d.newFormat.c.size = 6;
+    return d;
+}
+
+const char* const kSans = R"(<FONT FACE="Sans" SIZE="6" COLOR="#000000" LETTERSPACING="0" KERNING="0">)";
+
+QString p(const QString& inner, const char* align = "LEFT") {
+    return QStringLiteral("<P ALIGN=\"%1\">").arg(QString::fromLatin1(align)) + QString::fromLatin1(kSans) +
+           inner + QStringLiteral("</FONT></P>");
+}
+
+struct HtmlCase {
+    const char* in;
+    bool multiline;
+    const char16_t* text;   // the text scripts read back
+    const char* firstPara;  // inner markup of the first paragraph, or nullptr for none
+};
+
+TEST(TextDocument, HtmlImportAndExport) {
+    const HtmlCase cases[] = {
+        {"", false, u"", nullptr},
+        {"<i></i>", false, u"", nullptr},
+        {"<p></p>", false, u"", nullptr},  // breaks only in multiline fields
+        {"<p></p>", true, u"\r", ""},
+        {"line 1 <br> line 2", false, u"line 1  line 2", "line 1  line 2"},
+        {"line 1 <br> line 2", true, u"line 1 \r line 2", "line 1 "},
+        {"test\n", false, u"test\r", "test"},  // newlines in the source break anyway
+        {"hello <b>bold</b> world", false, u"hello bold world", "hello <B>bold</B> world"},
+        {"a &lt;&amp;&gt; b", false, u"a <&> b", "a &lt;&amp;&gt; b"},
+        {"a<font color='#abfg'>x</font>", false, u"ax", R"(a<FONT COLOR="#000ABF">x</FONT>)"},
+        {"a<font color='202020'>x</font>", false, u"ax", "ax"},  // no '#': ignored
+        {"a<font size='+2'>x</font>", false, u"ax", R"(a<FONT SIZE="8">x</FONT>)"},
+        {"<a href='u' target='t'><b>x</b></a>", false, u"x", R"(<A HREF="u" TARGET="t"><B>x</B></A>)"},
+        {"<b>unclosed <i>tags", false, u"unclosed tags", "<B>unclosed </B><B><I>tags</I></B>"},
+        {"cut <b", false, u"cut ", "cut "},  // an unfinished tag ends the text
+    };
+    for (const HtmlCase& c : cases) {
+        TextDocument d = sansDocument();
+        d.setHtml(QString::fromUtf8(c.in), c.multiline, false);
+        EXPECT_EQ(d.text(), QString::fromUtf16(c.text)) << c.in;
+        const QString html = d.html();
+        if (!c.firstPara) {
+            EXPECT_EQ(html, QString()) << c.in;
+        } else {
+            EXPECT_TRUE(html.startsWith(p(QString::fromUtf8(c.firstPara)))) << c.in << "\n" << html.toStdString();
+        }
+    }
+}
+
+TEST(TextDocument, MarkupRoundTrips) {
+    TextDocument d = sansDocument();
+    d.setHtml(QStringLiteral("<textformat leftmargin='5' leading='2'><p align='center'>a <b>b</b></p></textformat>"
+                             "<li>c</li>"),
+              true, false);
+    const QString once = d.html();
+    EXPECT_EQ(once, QStringLiteral("<TEXTFORMAT LEFTMARGIN=\"5\" LEADING=\"2\">") + p(QStringLiteral("a <B>b</B>"), "CENTER") +
+                        QStringLiteral("</TEXTFORMAT><LI>") + QString::fromLatin1(kSans) + QStringLiteral("c</FONT></LI>"));
+    TextDocument e = sansDocument();
+    e.setHtml(once, true, false);
+    EXPECT_EQ(e.html(), once);
+    EXPECT_EQ(e.text(), QStringLiteral("a b\rc\r"));
+}
+
+TEST(TextDocument, CondenseWhite) {
+    TextDocument d = sansDocument();
+    d.setHtml(QStringLiteral("a \n\n  b"), false, true);
+    EXPECT_EQ(d.text(), QStringLiteral("a b"));
+}
+
+TEST(TextDocument, NestedFontsReturnToAMatchingLevel) {
+    TextDocument d = sansDocument();
+    d.setText(QStringLiteral("hello bolded world"));
+    PartialFormat noto;
+    noto.font = QStringLiteral("Noto");
+    d.applyFormat(4, 10, noto);
+    PartialFormat big;
+    big.size = 14;
+    d.applyFormat(8, 15, big);
+    PartialFormat sans;
+    sans.font = QStringLiteral("Sans");
+    d.applyFormat(10, 15, sans);
+    EXPECT_EQ(d.html(), p(QStringLiteral(R"(hell<FONT FACE="Noto">o bo<FONT SIZE="14">ld<FONT FACE="Sans">ed wo</FONT></FONT></FONT>rld)")));
+}
+
+TEST(TextDocument, FormatOverRanges) {
+    TextDocument d = sansDocument();
+    d.setText(QStringLiteral("ab\rcd"));
+    PartialFormat f;
+    f.bold = true;
+    f.align = 2;
+    d.applyFormat(1, 2, f);  // paragraph attributes go to the whole first paragraph
+    EXPECT_EQ(d.formatOf(0, 1).bold, std::optional<bool>(false));
+    EXPECT_EQ(d.formatOf(0, 2).bold, std::nullopt);  // mixed reads as unset
+    EXPECT_EQ(d.formatOf(0, 2).align, std::optional<int>(2));
+    EXPECT_EQ(d.formatOf(3, 5).align, std::optional<int>(0));
+    EXPECT_EQ(d.formatOf(-1, -1).font, std::optional<QString>(QStringLiteral("Sans")));
+    // Out-of-range ranges are clamped, never read past the text.
+    EXPECT_EQ(d.formatOf(4, 1000).bold, std::optional<bool>(false));
+    d.replace(0, 2, QStringLiteral("xyz"));
+    EXPECT_EQ(d.text(), QStringLiteral("xyz\rcd"));
+}
+
+TEST(TextDocument, HostileMarkupIsBounded) {
+    TextDocument d = sansDocument();
+    QString deep;
+    for (int i = 0; i < 5000; ++i) deep += QStringLiteral("<b>");
+    deep += QStringLiteral("x");
+    d.setHtml(deep, true, false);
+    EXPECT_EQ(d.text(), QStringLiteral("x"));
+    d.setText(QString(TextDocument::kMaxLength + 10, u'a'));
+    EXPECT_EQ(d.length(), TextDocument::kMaxLength);
+}
+
+}  // namespace
