@@ -14,6 +14,7 @@
 #include "swf/audio/null_sink.h"
 #include "swf/audio/qt_audio_sink.h"
 #include "swf/audio/sound_engine.h"
+#include "swf/audio/thread_priority.h"
 #include "audio_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,10 @@
 #include <ctime>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace swf::audio;
 
@@ -155,15 +160,21 @@ void playUnderLoad(benchmark::State& state, const std::shared_ptr<const StreamTr
         std::vector<std::thread> load;
         for (int i = 0; i < 2; ++i)
             load.emplace_back([&] {
+                // Ordinary work, whatever the thread that made it runs at.
+                (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 0);
                 volatile double x = 1;
                 while (busy.load(std::memory_order_relaxed))
                     x = std::sqrt(x + 1.0);
             });
+        // The player's thread, as the sound host sets it up for a device.
+        if (device)
+            (void)raiseTimelineThreadPriority();
         const double c0 = processCpuSeconds();
         engine.startStream(1, t, fps, 0);
-        // The timeline, as the player runs it: wakes every 5 ms and shows the
-        // frame the sound has reached, dropping frames it is late for and
-        // waiting when early.
+        // The timeline, as the player runs it: sleeps until the next frame is
+        // due by the audio clock (the widget's single-shot timer; here at
+        // most 5 ms at a time) and shows the frame the sound has reached,
+        // dropping frames it is late for.
         std::vector<double> drift, jumps, wakes;
         int shown = 0, dropped = 0;
         double lastHeardMs = -1, lastWallMs = 0;
@@ -171,9 +182,10 @@ void playUnderLoad(benchmark::State& state, const std::shared_ptr<const StreamTr
         auto wallMs = [&] {
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         };
+        double waitMs = 5;
         while (engine.isStreamPlaying(1)) {
             const double before = wallMs();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(waitMs * 1000)));
             const auto heard = engine.streamFrame(1);
             if (!heard)
                 break;
@@ -181,13 +193,14 @@ void playUnderLoad(benchmark::State& state, const std::shared_ptr<const StreamTr
             // between two looks differs from the wall clock's) or this thread
             // waking late.
             const double now = wallMs();
-            wakes.push_back(now - before - 5.0);
+            wakes.push_back(now - before - waitMs);
             const double heardMs = *heard * 1000.0 / fps;
             if (lastHeardMs >= 0 && heardMs > 0)
                 jumps.push_back(std::fabs((heardMs - lastHeardMs) - (now - lastWallMs)));
             lastHeardMs = heardMs;
             lastWallMs = now;
             const int due = static_cast<int>(std::floor(*heard));
+            waitMs = std::clamp((due + 1 - *heard) * 1000.0 / fps, 1.0, 5.0);
             if (due > shown) {
                 dropped += due - shown - 1;
                 shown = due;

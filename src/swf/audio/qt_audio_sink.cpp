@@ -1,6 +1,7 @@
 #include "qt_audio_sink.h"
 
 #include "sound_format.h"
+#include "thread_priority.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -14,9 +15,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace swf::audio {
 
@@ -132,10 +130,7 @@ public:
 
     bool open(AudioSource* source, int bufferMs)
     {
-        // Ask for the niceness PulseAudio gives its own threads; Qt's thread
-        // priorities do nothing under Linux's default scheduler. Refused
-        // without the right (most desktops): then the buffer must do.
-        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -11);
+        (void)raiseAudioThreadPriority();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
             return false;
@@ -163,6 +158,7 @@ public:
             return false;
         }
         state_->bufferFrames = sink_->bufferSize() / format.bytesPerFrame();
+        (void)raisePulseClientThreadPriority();
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "swf/audio/timeline_sound_host.h"
 
 #include "swf/audio/qt_audio_sink.h"
+#include "swf/audio/thread_priority.h"
 #include "swf/timeline/movie_clip.h"
 #include "swf/timeline/movie_definition.h"
 #include "swf/timeline/timeline.h"
@@ -62,8 +63,12 @@ TimelineSoundHost::TimelineSoundHost(Output output, NullSink::TimeSource clock)
     if (output == Output::Manual)
         return;
     if (QCoreApplication::instance() && QtAudioSink::deviceAvailable() &&
-        engine_.setSink(std::make_unique<QtAudioSink>()))
+        engine_.setSink(std::make_unique<QtAudioSink>())) {
+        // The frames now follow the device's clock, shown by the thread that
+        // made this host (the player's): late wake-ups there are A/V drift.
+        (void)raiseTimelineThreadPriority();
         return;
+    }
     // No device: playback goes on, paced by the player's clock when given.
     pumped_ = static_cast<bool>(clock);
     auto sink = std::make_unique<NullSink>(std::move(clock));

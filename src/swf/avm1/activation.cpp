@@ -41,9 +41,14 @@ Value Activation::run(int start, int end) {
     struct BaseGuard {
         Vm& vm;
         ClipObject* saved;
-        ~BaseGuard() { vm.setCurrentBase(saved); }
-    } guard{vm_, vm_.currentBase()};
+        Activation* savedActivation;
+        ~BaseGuard() {
+            vm.setCurrentBase(saved);
+            vm.setCurrentActivation(savedActivation);
+        }
+    } guard{vm_, vm_.currentBase(), vm_.currentActivation()};
     vm_.setCurrentBase(base_);
+    vm_.setCurrentActivation(this);
     const Flow flow = runRange(start, end);
     return flow.returned ? returnValue_ : Value();
 }
@@ -281,7 +286,11 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         if (!o) continue;
         Value out;
         if (o->lookup(vm_, name, out)) {
-            if (foundOn) *foundOn = (s->kind() == Scope::Kind::Local) ? nullptr : o;
+            // A function called by name gets the scope object it was found on
+            // as `this`: a timeline, a with() target, _global, or the
+            // activation of an enclosing function (an object without a
+            // prototype that prints as [type Object]).
+            if (foundOn) *foundOn = o;
             return fresh(out);
         }
     }
@@ -291,7 +300,9 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         ClipObject* c = targetOrRoot();
         return c ? Value(c->rootClip(vm_)) : Value();
     }
-    if (name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive) && name.size() > 6) {
+    // "_LeVeL0" names the level only where names ignore case (before SWF 7).
+    const Qt::CaseSensitivity cs = vm_.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (name.startsWith(QStringLiteral("_level"), cs) && name.size() > 6) {
         bool ok = false;
         const int level = name.mid(6).toInt(&ok);
         if (ok) {

@@ -44,6 +44,15 @@ public:
     std::vector<Value>* outerRegisters() { return outer_ ? outer_ : &registers_; }
     int swfVersion() const { return swfVersion_; }
 
+    // The player has one operand stack for all code that runs: what a
+    // function leaves on it stays for its caller (below the return value),
+    // and what an action list leaves is there for the next one.
+    std::vector<Value> takeStack() { return std::move(stack_); }
+    void setStack(std::vector<Value> values) { stack_ = std::move(values); }
+    void appendToStack(std::vector<Value>&& values) {
+        for (Value& v : values) stack_.push_back(std::move(v));
+    }
+
 private:
     struct Flow {
         bool returned = false;

@@ -11,15 +11,18 @@ bool ArrayObject::indexOf(const QString& name, std::int32_t& index) {
     const int n = static_cast<int>(name.size());
     int i = 0;
     if (n > 0 && name[0] == u'-') i = 1;
-    if (i >= n || n - i > 20) return false;
-    double v = 0;
+    if (i >= n) return false;
+    // Any run of digits names an element. The player reads it in a 32-bit
+    // counter that simply wraps, so "302231454903659441160191" (2^78 + 2^31 - 1)
+    // is element 2^31 - 1 and "4294967296" is element 0.
+    std::uint32_t v = 0;
     for (; i < n; ++i) {
         const char16_t u = name[i].unicode();
         if (u < '0' || u > '9') return false;
-        v = v * 10 + (u - '0');
+        v = v * 10u + static_cast<std::uint32_t>(u - '0');
     }
-    if (name[0] == u'-') v = -v;
-    index = toInt32(v);
+    if (name[0] == u'-') v = 0u - v;
+    index = static_cast<std::int32_t>(v);
     return true;
 }
 
@@ -40,11 +43,17 @@ void ArrayObject::setLength(Vm& vm, std::int32_t newLength) {
         const std::int64_t from = std::max<std::int64_t>(newLength, 0);
         const std::int64_t to = length_;
         if (to - from <= static_cast<std::int64_t>(properties().size())) {
-            for (std::int64_t i = from; i < to; ++i) properties().remove(QString::number(i), true);
+            for (std::int64_t i = from; i < to; ++i) {
+                const QString name = QString::number(i);
+                const Property* p = properties().find(name, true);
+                if (p && !(p->flags & DontDelete)) properties().remove(name, true);
+            }
         } else {
             std::vector<QString> doomed;
-            properties().forEach([&](const QString& name, const Property&) {
+            properties().forEach([&](const QString& name, const Property& p) {
                 std::int32_t idx;
+                // Elements made undeletable (ASSetPropFlags) survive a shorter length.
+                if (p.flags & DontDelete) return;
                 if (indexOf(name, idx) && idx >= from && idx < to && name == QString::number(idx))
                     doomed.push_back(name);
             });

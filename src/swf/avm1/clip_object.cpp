@@ -102,7 +102,8 @@ bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
             out = Value(vm.global());
             return true;
         }
-        if (name.size() > 6 && name.startsWith(QStringLiteral("_level"), Qt::CaseInsensitive)) {
+        if (name.size() > 6 &&
+            name.startsWith(QStringLiteral("_level"), vm.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
             bool ok = false;
             const int n = name.mid(6).toInt(&ok);
             if (ok) {

@@ -21,6 +21,9 @@ struct ScriptLimits {
     // The player lets one property's getter, setter or watcher run 65 times
     // nested; the next access falls back to the plain stored value.
     int maxPropertyNesting = 65;
+    // Values an action list may leave on the operand stack for the next one;
+    // more are dropped from the bottom so a leaky script cannot grow it.
+    std::size_t maxCarriedStack = 1024;
     // Arrays refuse lengths that would make element-wise methods run for ever.
     double maxArrayScan = 1 << 22;
     // With and try blocks nested inside one another (each is a C++ frame).

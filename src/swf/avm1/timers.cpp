@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clip_object.h"
 #include "object.h"
 #include "vm.h"
 
@@ -41,6 +42,9 @@ void TimerQueue::run(Vm& vm, double nowMs) {
         }
         if (t.object.isObject()) {
             Object* o = t.object.asObject();
+            // A clip taken off the stage no longer answers its intervals,
+            // even when a new clip of the same name has taken its place.
+            if (ClipObject* c = o->asClip(); c && c->removed()) continue;
             const Value fn = o->get(vm, t.method);
             vm.runHandler(fn, t.object, t.args);
         } else {

@@ -358,6 +358,7 @@ Value Vm::callFunction(FunctionObject* fn, const Value& thisv, std::span<const V
 Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
                      Object* home) {
     const ScriptFunction& sf = *fn->script();
+    Activation* const caller = currentActivation_;
     DepthGuard depth(callDepth_);
     if (callDepth_ > limits_.maxCallDepth) {
         throw ScriptAbort{QStringLiteral("256 levels of recursion were exceeded in one action list.")};
@@ -441,7 +442,9 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
             }
         }
     }
-    return act.run(sf.bodyStart, sf.bodyEnd);
+    Value result = act.run(sf.bodyStart, sf.bodyEnd);
+    if (caller) caller->appendToStack(act.takeStack());
+    return result;
 }
 
 // ------------------------------------------------------------------- running
@@ -457,8 +460,22 @@ void Vm::runActions(const ActionCodePtr& code, ClipObject* target) {
         std::vector<Value>* regs;
         ~Restore() { vm.setCurrentRegisters(regs); }
     } restore{*this, savedRegisters};
+    // A list run from inside another one (a clip event during a script)
+    // starts on a stack of its own; top-level lists share what was left.
+    const bool topLevel = currentActivation_ == nullptr;
+    if (topLevel) {
+        act.setStack(std::move(carriedStack_));
+        carriedStack_.clear();
+    }
     try {
         act.run(0, static_cast<int>(code->bytes.size()));
+        if (topLevel) {
+            carriedStack_ = act.takeStack();
+            if (carriedStack_.size() > limits_.maxCarriedStack) {
+                carriedStack_.erase(carriedStack_.begin(),
+                                    carriedStack_.end() - static_cast<std::ptrdiff_t>(limits_.maxCarriedStack));
+            }
+        }
     } catch (ScriptException& e) {
         QString text;
         try {
@@ -492,6 +509,8 @@ Value Vm::runHandler(const Value& fn, const Value& thisv, std::span<const Value>
 void Vm::beginFrame() {
     deadline_ = std::chrono::steady_clock::now() + limits_.frameBudget;
     budgetExceeded_ = false;
+    // Leftover operands are shared by the lists of one frame only.
+    carriedStack_.clear();
 }
 
 void Vm::checkBudget() {
@@ -557,6 +576,7 @@ std::size_t Vm::collectGarbage() {
         for (std::size_t i = 0; i < sizeof(Prototypes) / sizeof(Object*); ++i) t.mark(p[i]);
         for (const auto& entry : registeredClasses_) t.mark(entry.second);
         for (Object* o : pinned_) t.mark(o);
+        for (const Value& v : carriedStack_) t.mark(v);
         timers_->trace(t);
         if (rootProvider_) rootProvider_(t);
     });

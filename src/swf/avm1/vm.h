@@ -22,6 +22,7 @@
 
 namespace swf::avm1 {
 
+class Activation;
 class ArrayObject;
 class ClipObject;
 class Scope;
@@ -198,6 +199,9 @@ public:
     // what symbol names mean, for registerClass).
     ClipObject* currentBase() const { return currentBase_; }
     void setCurrentBase(ClipObject* c) { currentBase_ = c; }
+    // The action list or function body executing now (null between scripts).
+    Activation* currentActivation() const { return currentActivation_; }
+    void setCurrentActivation(Activation* a) { currentActivation_ = a; }
     // Nesting of getters/setters/watchers currently running.
     int& accessorDepth() { return accessorDepth_; }
     // The properties whose getter, setter or watcher is running now, one
@@ -255,6 +259,9 @@ private:
     std::vector<Value>* currentRegisters_ = nullptr;
     int accessorDepth_ = 0;
     std::vector<ActiveAccessor> activeAccessors_;
+    Activation* currentActivation_ = nullptr;
+    // What the last top-level action list left on the operand stack.
+    std::vector<Value> carriedStack_;
     ClipObject* currentBase_ = nullptr;
     long actionCounter_ = 0;
     std::chrono::steady_clock::time_point deadline_;

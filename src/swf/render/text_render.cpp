@@ -63,7 +63,9 @@ QString decodeEntities(const QString& s) {
 
 QString attr(const QString& tag, const char* name) {
     QString key = QString::fromLatin1(name);
+    // A whole attribute name: "indent" is not the end of "blockindent".
     int i = tag.indexOf(key + QLatin1Char('='), 0, Qt::CaseInsensitive);
+    while (i > 0 && !tag[i - 1].isSpace()) i = tag.indexOf(key + QLatin1Char('='), i + 1, Qt::CaseInsensitive);
     if (i < 0) return {};
     i += key.size() + 1;
     if (i >= tag.size()) return {};
@@ -115,7 +117,7 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
     std::vector<TextFormat> stack{base};
     // <textformat> attributes in force, given to each paragraph begun inside.
     struct Block {
-        std::optional<double> leading, leftMargin, rightMargin, indent;
+        std::optional<double> leading, leftMargin, rightMargin, indent, blockIndent;
     };
     std::vector<Block> blocks{Block{}};
     auto blockTo = [&](TextParagraph& p) {
@@ -123,6 +125,7 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
         p.leftMargin = blocks.back().leftMargin;
         p.rightMargin = blocks.back().rightMargin;
         p.indent = blocks.back().indent;
+        p.blockIndent = blocks.back().blockIndent.value_or(0);
     };
     int i = 0;
     bool paraOpen = false;
@@ -155,6 +158,7 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                 num("leftmargin", b.leftMargin);
                 num("rightmargin", b.rightMargin);
                 num("indent", b.indent);
+                num("blockindent", b.blockIndent);
                 blocks.push_back(b);
                 if (paras.back().runs.empty()) blockTo(paras.back());
             }
@@ -410,7 +414,8 @@ std::vector<Piece> layoutField(const EditTextObject& field,
     std::vector<Line> lines;
     std::vector<std::pair<double, double>> spans;  // left and right edge per line
     for (const TextParagraph& para : paras) {
-        const double left = box.left() + gutter + para.leftMargin.value_or(def.leftMargin);
+        const double left =
+            box.left() + gutter + para.leftMargin.value_or(def.leftMargin) + para.blockIndent;
         const double right = box.right() - gutter - para.rightMargin.value_or(def.rightMargin);
         const double maxWidth = std::max(0.0, right - left);
         const double leading = para.leading.value_or(def.leading);

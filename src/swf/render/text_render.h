@@ -39,6 +39,7 @@ struct TextParagraph {
     int align = 0;  // 0 left, 1 right, 2 center, 3 justify
     // From <textformat>, in twips; unset means the field's own.
     std::optional<double> leading, leftMargin, rightMargin, indent;
+    double blockIndent = 0;  // twips, every line of the paragraph
 };
 
 // Splits a field's text into paragraphs of formatted runs.

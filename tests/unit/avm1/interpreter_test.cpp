@@ -93,4 +93,88 @@ TEST(Avm1Interpreter, TruncatedActionEndsTheListCleanly) {
     EXPECT_EQ(f.log, QStringLiteral("ok\n"));
 }
 
+// One operand stack serves everything that runs: a function's leftovers stay
+// for its caller, and a list's leftovers for the next list of the same frame.
+TEST(Avm1Interpreter, LeftoverOperandsAreSharedUntilTheFrameEnds) {
+    ScriptFixture f(6);
+    ActionBuilder body;
+    body.pushString(QStringLiteral("left by f"));
+    ActionBuilder code;
+    code.defineFunction(QStringLiteral("f"), {}, body).call(QStringLiteral("f")).trace();
+    EXPECT_EQ(f.run(code), QStringLiteral("left by f\n"));
+
+    ActionBuilder leaves;
+    leaves.pushString(QStringLiteral("carried"));
+    ActionBuilder takes;
+    takes.trace();
+    f.log.clear();
+    f.vm.runActions(makeActionCode(leaves.bytes(), 6), f.root);
+    f.vm.runActions(makeActionCode(takes.bytes(), 6), f.root);
+    EXPECT_EQ(f.log, QStringLiteral("carried\n"));
+
+    f.vm.runActions(makeActionCode(leaves.bytes(), 6), f.root);
+    f.vm.beginFrame();
+    EXPECT_EQ(f.run(takes), QStringLiteral("undefined\n"));
+}
+
+// A getter reading its own property runs 65 times nested; the innermost read
+// then sees the plain value stored under the property.
+TEST(Avm1Interpreter, GetterRecursionStopsPerPropertyAfter65Calls) {
+    ScriptFixture f(7);
+    ActionBuilder getter;
+    getter.pushString(QStringLiteral("g")).trace();
+    getter.pushString(QStringLiteral("this")).op(ActionBuilder::GetVariable);
+    getter.pushString(QStringLiteral("p")).op(ActionBuilder::GetMember).op(ActionBuilder::Return);
+    ActionBuilder code;
+    code.pushString(QStringLiteral("o")).pushNumber(0).op(ActionBuilder::InitObject).op(ActionBuilder::SetVariable);
+    code.pushNull().defineFunction(QString(), {}, getter).pushString(QStringLiteral("p")).pushNumber(3);
+    code.getVar(QStringLiteral("o")).pushString(QStringLiteral("addProperty")).op(ActionBuilder::CallMethod).op(ActionBuilder::Pop);
+    code.getVar(QStringLiteral("o")).pushString(QStringLiteral("p")).op(ActionBuilder::GetMember).trace();
+    QString expected;
+    for (int i = 0; i < 65; ++i) expected += QStringLiteral("g\n");
+    expected += QStringLiteral("undefined\n");
+    EXPECT_EQ(f.run(code), expected);
+}
+
+// Built-in behaviours a rewrite could quietly lose, each with its odd case.
+TEST(Avm1Interpreter, BuiltinOddCases) {
+    auto callMethod = [](const QString& text, const char* method) {
+        ActionBuilder b;
+        b.pushNumber(0).pushString(text).pushString(QString::fromUtf8(method));
+        b.op(ActionBuilder::CallMethod).trace();
+        return b;
+    };
+    const struct {
+        const char* name;
+        int version;
+        ActionBuilder code;
+        const char* expected;
+    } cases[] = {
+        // No argument reads as NaN; an explicit undefined is 0 before SWF 7.
+        {"isNaN()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "true\n"},
+        {"isFinite()", 6, ActionBuilder().pushNumber(0).pushString(QStringLiteral("isFinite")).op(ActionBuilder::CallFunction).trace(), "false\n"},
+        {"isNaN(undefined) v6", 6, ActionBuilder().pushUndefined().pushNumber(1).pushString(QStringLiteral("isNaN")).op(ActionBuilder::CallFunction).trace(), "false\n"},
+        // Case maps one unit at a time, never to two letters.
+        {"upper", 7, callMethod(QString::fromUtf8("\u00df\u1f80a\u03c2"), "toUpperCase"), "\u00df\u1f88A\u03a2\n"},
+        {"lower", 7, callMethod(QString::fromUtf8("\u0130\u10a0B"), "toLowerCase"), "i\u10d0b\n"},
+        // A negative splice count changes nothing and returns nothing.
+        {"splice(1, -1)", 7,
+         ActionBuilder().pushNumber(-1).pushNumber(1).pushNumber(2).pushNumber(3).pushNumber(2).pushNumber(1).pushNumber(3)
+             .op(ActionBuilder::InitArray).pushString(QStringLiteral("splice")).op(ActionBuilder::CallMethod).trace(),
+         "undefined\n"},
+        // Any run of digits is an element index read in a wrapping 32-bit
+        // counter: this one is element 2^31 - 1, so the length wraps to -2^31.
+        {"long index", 7,
+         ActionBuilder().pushString(QStringLiteral("a")).pushNumber(0).op(ActionBuilder::InitArray).op(ActionBuilder::SetVariable)
+             .getVar(QStringLiteral("a")).pushString(QStringLiteral("302231454903659441160191")).pushString(QStringLiteral("x"))
+             .op(ActionBuilder::SetMember).getVar(QStringLiteral("a")).pushString(QStringLiteral("length"))
+             .op(ActionBuilder::GetMember).trace(),
+         "-2147483648\n"},
+    };
+    for (const auto& c : cases) {
+        ScriptFixture f(c.version);
+        EXPECT_EQ(f.run(c.code), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
 }  // namespace

@@ -42,7 +42,9 @@ void setLength(Vm& vm, Object* o, std::uint32_t n) {
 Value elementAt(Vm& vm, Object* o, std::uint32_t i) {
     const QString name = QString::number(i);
     Property* p = o->ownProperty(vm, name);
-    if (!p || p->accessor) return o->asArray() && !p ? o->get(vm, name) : Value();
+    if (!p) return o->asArray() ? o->get(vm, name) : Value();
+    // Array methods read the stored value; an element turned into a getter
+    // (addProperty) keeps the value it had underneath.
     return p->value;
 }
 
@@ -197,6 +199,8 @@ Value arraySplice(NativeCall& c) {
         // An explicit undefined count does nothing at all.
         if (c.arg(1).isUndefined()) return Value();
         const double d = numberArg(c, 1);
+        // A negative count is refused: nothing changes, nothing is returned.
+        if (d < 0) return Value();
         deleteCount = std::isnan(d) ? 0 : static_cast<std::int64_t>(std::clamp(std::trunc(d), 0.0, static_cast<double>(len - start)));
     }
     std::vector<Value> items = elements(c.vm, o, static_cast<std::uint32_t>(len));

@@ -26,9 +26,15 @@ Value globalParseFloat(NativeCall& c) {
     return Value(parseFloatString(stringArg(c, 0)));
 }
 
-Value globalIsNaN(NativeCall& c) { return Value(std::isnan(numberArg(c, 0))); }
+// A missing argument reads as NaN in every version, though an explicit
+// undefined is 0 before SWF 7: isNaN() is true and isFinite() false.
+double numberOrNaN(NativeCall& c) {
+    return c.argc() == 0 ? std::numeric_limits<double>::quiet_NaN() : numberArg(c, 0);
+}
 
-Value globalIsFinite(NativeCall& c) { return Value(std::isfinite(numberArg(c, 0))); }
+Value globalIsNaN(NativeCall& c) { return Value(std::isnan(numberOrNaN(c))); }
+
+Value globalIsFinite(NativeCall& c) { return Value(std::isfinite(numberOrNaN(c))); }
 
 Value globalEscape(NativeCall& c) {
     // Every byte of the UTF-8 form except letters, digits and a few marks.

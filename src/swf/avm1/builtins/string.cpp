@@ -167,8 +167,42 @@ Value stringSplit(NativeCall& c) {
     return Value(out);
 }
 
-Value stringToLowerCase(NativeCall& c) { return Value(thisString(c).toLower()); }
-Value stringToUpperCase(NativeCall& c) { return Value(thisString(c).toUpper()); }
+// The player maps case one UTF-16 unit at a time (a letter never becomes two:
+// "İ" lowers to "i", "ᾀ" uppers to "ᾈ", "ß" stays) with the tables of an
+// older Unicode: Georgian capitals lower to the ordinary Georgian letters,
+// which have no capitals of their own; U+03A2 pairs with final sigma; lunate
+// sigma uppers to Σ.
+// Qt leaves a letter alone when its full uppercase is several letters
+// ("ᾀ" is "ἈΙ"); its one-letter form is then the titlecase one ("ᾈ"), except
+// for letters whose titlecase is itself several letters ("ß", "ŉ").
+char32_t simpleUpper(char16_t u) {
+    const char32_t up = QChar::toUpper(static_cast<char32_t>(u));
+    if (up != u || QChar::category(static_cast<char32_t>(u)) != QChar::Letter_Lowercase) return up;
+    return QChar::toTitleCase(static_cast<char32_t>(u));
+}
+
+QString mapCase(const QString& s, bool upper) {
+    QString out = s;
+    for (QChar& ch : out) {
+        const char16_t u = ch.unicode();
+        if (QChar::isSurrogate(u)) continue;
+        if (upper) {
+            if (u == 0x03C2) ch = QChar(0x03A2);
+            else if (u == 0x03F2) ch = QChar(0x03A3);
+            else if (u >= 0x10D0 && u <= 0x10FF) continue;
+            else ch = QChar(static_cast<char16_t>(simpleUpper(u)));
+        } else {
+            if (u >= 0x10A0 && u <= 0x10C5) ch = QChar(static_cast<char16_t>(u + 0x30));
+            else if (u == 0x03A2) ch = QChar(0x03C2);
+            else if (u == 0x0130) ch = QChar(u'i');
+            else ch = QChar(static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(u))));
+        }
+    }
+    return out;
+}
+
+Value stringToLowerCase(NativeCall& c) { return Value(mapCase(thisString(c), false)); }
+Value stringToUpperCase(NativeCall& c) { return Value(mapCase(thisString(c), true)); }
 
 Value stringFromCharCode(NativeCall& c) {
     QString s;

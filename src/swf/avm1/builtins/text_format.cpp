@@ -2,6 +2,7 @@
 // (sizes and margins to integers, colours to 32-bit unsigned, flags to
 // booleans); anything left unset reads as null.
 
+#include <algorithm>
 #include <cmath>
 
 #include "../array_object.h"
@@ -12,7 +13,7 @@ namespace swf::avm1::builtins {
 
 namespace {
 
-enum class Kind { Text, FontName, Integer, Margin, Indent, Color, Flag, Align, Display, TabStops };
+enum class Kind { Text, FontName, Integer, Number, Margin, Indent, Color, Flag, Align, Display, TabStops };
 
 struct Field {
     const char16_t* name;
@@ -26,7 +27,7 @@ const Field kFields[] = {
     {u"url", Kind::Text},          {u"target", Kind::Text},        {u"align", Kind::Align},
     {u"leftMargin", Kind::Margin}, {u"rightMargin", Kind::Margin}, {u"indent", Kind::Indent},
     {u"leading", Kind::Indent},   {u"blockIndent", Kind::Indent}, {u"bullet", Kind::Flag},
-    {u"kerning", Kind::Flag},      {u"letterSpacing", Kind::Integer}, {u"tabStops", Kind::TabStops},
+    {u"kerning", Kind::Flag},      {u"letterSpacing", Kind::Number}, {u"tabStops", Kind::TabStops},
     {u"display", Kind::Display},
 };
 constexpr std::size_t kFieldCount = std::size(kFields);
@@ -43,6 +44,16 @@ public:
                                  Value::null(), Value::null(), Value::null(), Value::null()};
 };
 
+// The constructor truncates like any integer conversion; the setters round to
+// nearest (halves to even), and anything outside the 32-bit range, NaN and
+// infinities included, becomes -2^31.
+double toFormatInteger(double n, bool fromConstructor) {
+    if (fromConstructor) return std::isnan(n) ? 0.0 : static_cast<double>(toInt32(n));
+    const double r = std::nearbyint(n);
+    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0) return -2147483648.0;
+    return r;
+}
+
 Value convert(Vm& vm, Kind kind, const Value& v, const Value& old, bool fromConstructor) {
     // display is never unset: anything but "none" and "inline" is "block".
     if (kind == Kind::Display && v.isNullish()) return Value(QStringLiteral("block"));
@@ -55,24 +66,15 @@ Value convert(Vm& vm, Kind kind, const Value& v, const Value& old, bool fromCons
     case Kind::Margin:
     case Kind::Indent: {
         // Set through a property, margins are never negative; before SWF 8
-        // neither are indents and leading.
-        Value r = convert(vm, Kind::Integer, v, old, fromConstructor);
-        const bool floor = kind == Kind::Margin || vm.swfVersion() < 8;
-        const double n = vm.toNumber(v);
-        const bool inRange = std::isfinite(n) && n > -2147483648.5 && n < 2147483647.5;
-        if (!fromConstructor && floor && inRange && r.asNumber() < 0) r = Value(0.0);
-        return r;
+        // neither are indents and leading. The floor comes before the integer
+        // conversion: NaN and -Infinity give 0, +Infinity still -2^31.
+        double n = vm.toNumber(v);
+        if (!fromConstructor && (kind == Kind::Margin || vm.swfVersion() < 8)) n = n > 0 ? n : 0;
+        return Value(toFormatInteger(n, fromConstructor || vm.swfVersion() < 8));
     }
-    case Kind::Integer: {
-        const double n = vm.toNumber(v);
-        // The constructor truncates like any integer conversion; the setters
-        // round to nearest (halves to even), and anything outside the 32-bit
-        // range, NaN and infinities included, becomes -2^31.
-        if (fromConstructor) return Value(std::isnan(n) ? 0.0 : static_cast<double>(toInt32(n)));
-        const double r = std::nearbyint(n);
-        if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0) return Value(-2147483648.0);
-        return Value(r);
-    }
+    // Before SWF 8 the setters truncate as the constructor does.
+    case Kind::Integer: return Value(toFormatInteger(vm.toNumber(v), fromConstructor || vm.swfVersion() < 8));
+    case Kind::Number: return Value(vm.toNumber(v));
     case Kind::Color: return Value(static_cast<double>(toUint32(vm.toNumber(v))));
     case Kind::Flag: return Value(vm.toBoolean(v));
     case Kind::Align: {
@@ -83,16 +85,19 @@ Value convert(Vm& vm, Kind kind, const Value& v, const Value& old, bool fromCons
         return old;
     }
     case Kind::Display: {
-        const QString s = vm.toString(v).toLower();
+        // Case matters here: "Inline" is a block.
+        const QString s = vm.toString(v);
         if (s == QStringLiteral("none") || s == QStringLiteral("inline")) return Value(s);
         return Value(QStringLiteral("block"));
     }
     case Kind::TabStops: {
+        // Any object with a length gives its elements as integers.
         Object* a = v.asObject();
-        if (!a || !a->asArray()) return old;
+        if (!a) return old;
         ArrayObject* out = vm.newArray();
-        const int n = std::max(0, a->asArray()->length());
-        for (int i = 0; i < n; ++i) out->push(vm, Value(static_cast<double>(toInt32(vm.toNumber(a->get(vm, QString::number(i)))))));
+        const int n = std::clamp(vm.toInt32(a->get(vm, QStringLiteral("length"))), 0, 1024);
+        for (int i = 0; i < n; ++i)
+            out->push(vm, Value(toFormatInteger(vm.toNumber(a->get(vm, QString::number(i))), false)));
         return Value(out);
     }
     }

@@ -1,5 +1,8 @@
 #include "display_clip.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <cmath>
 #include <numbers>
 
@@ -377,6 +380,17 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
     case DisplayProperty::Height: {
         const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
+        if (EditTextObject* t = editText()) {
+            // A text field changes its box, not its scale (the box takes the
+            // value as it is, whatever the scale).
+            if (!std::isfinite(n)) return;
+            const double size = std::clamp(n * kTwips, 0.0, 1e8);  // the box, before the scale
+            Rect& b = t->props().bounds;
+            if (p == DisplayProperty::Width) b.xMax = b.xMin + static_cast<int32_t>(std::lround(size));
+            else b.yMax = b.yMin + static_cast<int32_t>(std::lround(size));
+            t->propsChanged();
+            return;
+        }
         Stage* stage = engine_.stage();
         const Rect local = stage->localBounds(*o);
         if (isEmpty(local)) return;
@@ -804,10 +818,79 @@ QString DisplayClip::fieldText() const {
     return document().text();
 }
 
+namespace {
+
+Object* resolveOwner(Vm& vm, ClipObject* parent, const QString& var, QString& name);
+
+// Splits "a.b:c" into the owner's path "a.b" and the name "c", and finds the
+// owner. Button state sprites are not shared objects and have no script
+// clip: a path through one finds nothing.
+Object* variableOwner(Vm& vm, ClipObject* parent, const QString& var, QString& name) {
+    try {
+        return resolveOwner(vm, parent, var, name);
+    } catch (const std::bad_weak_ptr&) {
+        return nullptr;
+    }
+}
+
+Object* resolveOwner(Vm& vm, ClipObject* parent, const QString& var, QString& name) {
+    int cut = -1;
+    for (int i = int(var.size()) - 1; i >= 0; --i) {
+        if (var[i] == u'.' || var[i] == u':' || var[i] == u'/') {
+            cut = i;
+            break;
+        }
+    }
+    name = var.mid(cut + 1);
+    Object* o = parent;
+    if (cut < 0 || !o) return o;
+    const QString path = var.left(cut);
+    int i = 0;
+    if (path.startsWith(u'/')) {
+        o = parent->rootClip(vm);
+        i = 1;
+    }
+    // Each segment is a clip or an object found by name; depth is bounded by
+    // the path's length.
+    const QStringList parts = path.mid(i).split(QRegularExpression(QStringLiteral("[./:]")), Qt::SkipEmptyParts);
+    for (const QString& seg : parts) {
+        if (!o) return nullptr;
+        ClipObject* clip = o->asClip();
+        if (vm.nameIs(seg, u"_root")) o = clip ? clip->rootClip(vm) : nullptr;
+        else if (vm.nameIs(seg, u"_parent")) o = clip ? clip->parentClip() : nullptr;
+        else if (vm.nameIs(seg, u"_global")) o = vm.global();
+        else if (clip && vm.nameIs(seg, u"this")) o = clip;
+        else o = o->get(vm, seg).asObject();
+    }
+    return o;
+}
+
+}  // namespace
+
+bool DisplayClip::readVariable(Vm& vm, Value& out, bool clipsOnly) {
+    const QString var = variableName();
+    if (var.isEmpty()) return false;
+    QString name;
+    Object* owner = variableOwner(vm, parentClip(), var, name);
+    if (clipsOnly && owner && !owner->asClip()) return false;
+    return owner && !name.isEmpty() && owner->lookup(vm, name, out) && !out.isUndefined();
+}
+
+bool DisplayClip::writeVariable(Vm& vm, const Value& v) {
+    const QString var = variableName();
+    if (var.isEmpty()) return false;
+    QString name;
+    Object* owner = variableOwner(vm, parentClip(), var, name);
+    if (!owner || name.isEmpty()) return false;
+    owner->set(vm, name, v);
+    return true;
+}
+
 void DisplayClip::setFieldText(const QString& text, bool html) {
     if (!editText()) return;
     TextDocument& doc = document();
-    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite);
+    const Vm* vm = engine_.vm();
+    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, vm && vm->swfVersion() < 8);
     else doc.setText(text);
     documentChanged();
 }
@@ -840,6 +923,9 @@ TextDocument& DisplayClip::document() const {
     f.p.rightMargin = std::round(d.rightMargin / 20.0);
     f.p.indent = std::round(d.indent / 20.0);
     f.p.leading = std::round(d.leading / 20.0);
+    // An HTML field's markup says itself what is bold or italic; only plain
+    // fields take the style of their font.
+    if (t->html()) f.c.bold = f.c.italic = false;
     doc.newFormat = f;
     text_.html = t->html();
     const QString s = fromStd(t->text());
@@ -984,15 +1070,12 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
     if (is(u"text")) {
         // A field bound to a variable shows, and reports, the variable.
-        const QString var = variableName();
-        if (!var.isEmpty()) {
-            if (ClipObject* parent = parentClip()) {
-                Value v;
-                if (parent->lookup(vm, var, v) && !v.isUndefined()) {
-                    out = Value(vm.toString(v));
-                    return true;
-                }
-            }
+        // A bound field shows, and reports, its variable; its own text stays
+        // as it was (a new binding hands that on).
+        Value v;
+        if (readVariable(vm, v)) {
+            out = Value(vm.toString(v));
+            return true;
         }
         out = Value(fieldText());
     } else if (is(u"htmlText")) {
@@ -1092,12 +1175,10 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     DefineEditText& d = t->props();
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
     if (is(u"text")) {
+        // A bound field's text is its variable's: the script sets that, and
+        // the field shows it from then on.
         const QString s = vm.toString(v);
-        setFieldText(s, false);
-        const QString var = variableName();
-        if (!var.isEmpty()) {
-            if (ClipObject* parent = parentClip()) parent->set(vm, var, Value(s));
-        }
+        if (!writeVariable(vm, Value(s))) setFieldText(s, false);
     } else if (is(u"htmlText")) {
         document();
         setFieldText(vm.toString(v), text_.html);
@@ -1124,13 +1205,9 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     } else if (is(u"variable")) {
         // Rebinding: a variable that does not exist yet gets the field's text.
         d.variableName = v.isNullish() ? std::string() : vm.toString(v).toStdString();
-        if (!d.variableName.empty()) {
-            if (ClipObject* parent = parentClip()) {
-                Value cur;
-                if (!parent->lookup(vm, variableName(), cur) || cur.isUndefined())
-                    parent->set(vm, variableName(), Value(fieldText()));
-            }
-        }
+        Value cur;
+        if (!d.variableName.empty() && !readVariable(vm, cur) && !fieldText().isEmpty())
+            writeVariable(vm, Value(fieldText()));
         t->propsChanged();
     } else if (is(u"multiline")) {
         d.multiline = vm.toBoolean(v);
@@ -1168,11 +1245,16 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
         const QString s = vm.toString(v).toLower();
         if (s == QStringLiteral("normal") || s == QStringLiteral("advanced")) text_.antiAliasType = s;
-    } else if (is(u"scroll")) {
-        t->scrollV = std::max(1, vm.toInt32(v));
-        t->markChanged();
-    } else if (is(u"hscroll")) {
-        t->scrollH = std::max(0, vm.toInt32(v));
+    } else if (is(u"scroll") || is(u"hscroll")) {
+        // Kept within 1..maxscroll and 0..maxhscroll.
+        const bool vertical = is(u"scroll");
+        Value maxValue;
+        getTextProperty(vm, vertical ? QStringLiteral("maxscroll") : QStringLiteral("maxhscroll"), maxValue);
+        const double hi = maxValue.isNumber() ? maxValue.asNumber() : (vertical ? 1 : 0);
+        double n = std::floor(vm.toNumber(v));
+        if (std::isnan(n)) n = 0;
+        const int value = static_cast<int>(std::clamp(n, vertical ? 1.0 : 0.0, hi));
+        (vertical ? t->scrollV : t->scrollH) = value;
         t->markChanged();
     } else if (is(u"length") || is(u"maxscroll") || is(u"maxhscroll") || is(u"textWidth") ||
                is(u"textHeight") || is(u"bottomScroll")) {

@@ -114,6 +114,12 @@ public:
     // Text fields: the variable a field shows, and its text as scripts see it.
     QString variableName() const;
     QString fieldText() const;
+    // The bound variable, a name or a path to one ("_root.mc.v", "/mc:v",
+    // "obj.v") from the field's parent: its value, or false when the path or
+    // the variable is not there (or, with clipsOnly, not on a clip); and
+    // setting it (false when the path is not there).
+    bool readVariable(Vm& vm, Value& out, bool clipsOnly = false);
+    bool writeVariable(Vm& vm, const Value& v);
     void setFieldText(const QString& text, bool html);
     std::vector<std::pair<QString, Value>> fieldFormat(Vm& vm, int begin, int end, bool newText) override;
     void applyFieldFormat(Vm& vm, Object* format, int begin, int end, bool newText) override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display_clip.h"
+#include "swf/avm1/array_object.h"
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/timers.h"
 #include "swf/avm1/vm.h"
@@ -174,6 +175,13 @@ DisplayClip* ScriptEngine::makeClip(DisplayObject& obj) {
     auto* clip = vm_->heap().make<DisplayClip>(proto, *this, obj.shared_from_this());
     obj.setHostData(std::make_unique<Link>(clip, live_));
     live_->insert(clip);
+    if (obj.kind() == DisplayKind::EditText) {
+        // A text field broadcasts its events (onChanged, onScroller, ...)
+        // and starts as its own first listener.
+        ArrayObject* listeners = vm_->newArray();
+        listeners->push(*vm_, Value(clip));
+        clip->define(*vm_, QStringLiteral("_listeners"), Value(listeners), DontEnum);
+    }
     return clip;
 }
 
@@ -248,14 +256,13 @@ void ScriptEngine::construct(DisplayClip& clip) {
 }
 
 void ScriptEngine::initializeTextVariable(DisplayClip& clip) {
-    const QString var = clip.variableName();
-    if (var.isEmpty()) return;
-    ClipObject* parent = clip.parentClip();
-    if (!parent) return;
+    if (clip.variableName().isEmpty()) return;
     Value current;
-    if (!parent->lookup(*vm_, var, current) || current.isUndefined()) {
-        // A field bound to a variable that does not exist yet gives it its text.
-        parent->set(*vm_, var, Value(clip.fieldText()));
+    if (!clip.readVariable(*vm_, current)) {
+        // A field bound to a variable that does not exist yet gives it its
+        // text, when it has any.
+        const QString text = clip.fieldText();
+        if (!text.isEmpty()) clip.writeVariable(*vm_, Value(text));
     }
 }
 
@@ -419,13 +426,10 @@ std::optional<std::string> ScriptEngine::boundText(const EditTextObject& field) 
     if (!vm_) return std::nullopt;
     auto* link = dynamic_cast<Link*>(field.hostData());
     if (!link) return std::nullopt;
-    const QString var = link->clip->variableName();
-    if (var.isEmpty()) return std::nullopt;
-    ClipObject* parent = link->clip->parentClip();
-    if (!parent) return std::nullopt;
+    if (link->clip->variableName().isEmpty()) return std::nullopt;
     Value v;
     try {
-        if (!parent->lookup(*vm_, var, v)) return std::nullopt;
+        if (!link->clip->readVariable(*vm_, v)) return std::nullopt;
         return vm_->toString(v).toStdString();
     } catch (...) {
         return std::nullopt;

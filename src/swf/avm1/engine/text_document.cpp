@@ -377,7 +377,7 @@ int alignOf(const QString& s, int fallback) {
 
 }  // namespace
 
-void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhite) {
+void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhite, bool keepLeadingSpace) {
     text_.clear();
     index_.clear();
     table_.clear();
@@ -390,18 +390,27 @@ void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhi
     const int n = int(html.size());
     // Nesting is bounded so that hostile markup cannot grow the stack without end.
     constexpr size_t kMaxDepth = 256;
-    bool lastSpace = false;
+    bool pendingSpace = false;
     auto addText = [&](const QString& raw) {
         QString s = decodeEntities(raw);
         if (condenseWhite) {
+            // A run of white space is one space, and none at all at the
+            // start of a paragraph.
+            // Before SWF 8 a paragraph may start with one space, when
+            // something other than white space follows it.
             QString c;
+            bool skip = text_.isEmpty() || text_.back() == u'\r' || text_.back() == u' ';
             for (QChar ch : s) {
-                if (ch.isSpace()) {
-                    if (!lastSpace) c += u' ';
-                    lastSpace = true;
+                if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') {
+                    if (!skip) c += u' ';
+                    else if (keepLeadingSpace && c.isEmpty() && (text_.isEmpty() || text_.back() == u'\r'))
+                        pendingSpace = true;
+                    skip = true;
                 } else {
+                    if (pendingSpace) c += u' ';
+                    pendingSpace = false;
                     c += ch;
-                    lastSpace = false;
+                    skip = false;
                 }
             }
             s = c;
@@ -411,17 +420,17 @@ void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhi
         append(s, cur);
     };
     auto breakLine = [&] {
+        pendingSpace = false;
         append(QStringLiteral("\r"), cur);
-        lastSpace = false;
     };
     // A closing </p> or </li> ends the paragraph in the character format of
     // its last character (tags closed just before it do not count) and the
     // paragraph format of the element.
     auto closeParagraph = [&] {
+        pendingSpace = false;
         FieldFormat f = cur;
         if (!text_.isEmpty() && text_.back() != u'\r') f.c = at(length() - 1).c;
         append(QStringLiteral("\r"), f);
-        lastSpace = false;
     };
     auto atParagraphStart = [&] { return text_.isEmpty() || text_.back() == u'\r'; };
     int i = 0;

@@ -73,7 +73,9 @@ class TextDocument {
     void setText(const QString& plain);
     // The HTML subset Flash reads: p, li, br, font, b, i, u, a, textformat,
     // span. Line breaks from br and closing p/li only in multiline fields.
-    void setHtml(const QString& html, bool multiline, bool condenseWhite);
+    // keepLeadingSpace: condensed white space may still open a paragraph
+    // with one space (SWF 7 and older).
+    void setHtml(const QString& html, bool multiline, bool condenseWhite, bool keepLeadingSpace = false);
     // Flash's own markup for the content (TEXTFORMAT/P/LI/FONT/A/B/I/U).
     QString html() const;
 
