@@ -18,9 +18,21 @@ Activation::Activation(Vm& vm, ActionCodePtr code, Scope* scope, const Value& th
       scope_(scope),
       this_(thisv),
       base_(baseClip),
-      target_(baseClip) {
+      target_(baseClip),
+      baseGoneAtStart_(baseClip && baseClip->removed()) {
     // Code outside functions has four registers of its own.
     registers_.resize(4);
+}
+
+void Activation::stopIfBaseGone(Flow& flow) {
+    // A call can take the clip this code belongs to off the stage (a
+    // _root.gotoAndStop to a frame without it): the rest of the list is then
+    // skipped. Code that started on a clip already gone (unload handlers)
+    // runs to its end.
+    if (base_ && !baseGoneAtStart_ && base_->removed()) {
+        returnValue_ = Value();
+        flow.returned = true;
+    }
 }
 
 Value Activation::run(int start, int end) {

@@ -59,6 +59,7 @@ private:
         int pc = 0;
     };
     Flow runRange(int start, int end);
+    void stopIfBaseGone(Flow& flow);
     // runRange for a nested block (With, Try), with the nesting limit.
     Flow runBlock(int start, int end);
     int blockDepth_ = 0;
@@ -203,6 +204,7 @@ private:
     ClipObject* base_;
     ClipObject* target_;
     bool targetValid_ = true;
+    bool baseGoneAtStart_ = false;
     Object* locals_ = nullptr;
     FunctionObject* callee_ = nullptr;
     bool inFunction_ = false;

@@ -1,5 +1,8 @@
 #include "clip_object.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "vm.h"
 
 namespace swf::avm1 {
@@ -137,6 +140,39 @@ bool ClipObject::hasSpecial(Vm& vm, const QString& name) {
     if (vm.nameIs(name, u"_root")) return true;
     if (vm.nameIs(name, u"_parent")) return parentClip() != nullptr;
     return childByName(vm, name) != nullptr;
+}
+
+namespace {
+
+void gotoFrameNumber(ClipObject* clip, double n, bool play, int bias) {
+    const double m = std::fmod(std::trunc(n), 4294967296.0);
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(m < 0 ? m + 4294967296.0 : m));
+    const auto index = static_cast<std::int32_t>(bits - 1u + static_cast<std::uint32_t>(bias));
+    if (index < 0) return;
+    const int total = clip->totalFrames();
+    clip->gotoFrame(index >= total ? total : index + 1, play);
+}
+
+}  // namespace
+
+void gotoFrameValue(Vm& vm, ClipObject* clip, const Value& frame, bool play, int bias) {
+    if (!clip) return;
+    if (frame.isNumber()) {
+        const double n = frame.asNumber();
+        if (std::isfinite(n) && n == std::trunc(n)) {
+            gotoFrameNumber(clip, n, play, bias);
+            return;
+        }
+    }
+    const QString s = vm.toString(frame);
+    // The scene bias moves a label's frame too.
+    if (const int labelled = clip->frameOfLabel(s); labelled > 0) {
+        gotoFrameNumber(clip, labelled, play, bias);
+        return;
+    }
+    bool ok = false;
+    const qlonglong n = s.toLongLong(&ok);
+    if (ok) gotoFrameNumber(clip, static_cast<double>(n), play, bias);
 }
 
 }  // namespace swf::avm1

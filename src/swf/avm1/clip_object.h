@@ -219,4 +219,11 @@ protected:
     bool hasSpecial(Vm& vm, const QString& name) override;
 };
 
+// gotoAndPlay / gotoAndStop (the methods and GotoFrame2) on `clip`: a whole
+// number is a frame, wrapped to 32 bits and taken 0-based (so 0 and below do
+// nothing, 2^31 is the last frame, past the end is the last frame); anything
+// else is a frame label by its text, or a whole frame number written as text.
+// `bias` (GotoFrame2's scene bias) moves either.
+void gotoFrameValue(Vm& vm, ClipObject* clip, const Value& frame, bool play, int bias);
+
 }  // namespace swf::avm1

@@ -59,7 +59,7 @@ bool Activation::execute(std::uint8_t op, Flow& flow, int, int) {
     case 0x3A: actionDelete(); break;
     case 0x3B: actionDelete2(); break;
     case 0x3C: actionDefineLocal(); break;
-    case 0x3D: actionCallFunction(); break;
+    case 0x3D: actionCallFunction(); stopIfBaseGone(flow); break;
     case 0x3E: actionReturn(flow); break;
     case 0x3F: actionModulo(); break;
     case 0x40: actionNewObject(); break;
@@ -80,7 +80,7 @@ bool Activation::execute(std::uint8_t op, Flow& flow, int, int) {
     case 0x4F: actionSetMember(); break;
     case 0x50: actionIncrement(1); break;
     case 0x51: actionIncrement(-1); break;
-    case 0x52: actionCallMethod(); break;
+    case 0x52: actionCallMethod(); stopIfBaseGone(flow); break;
     case 0x53: actionNewMethod(); break;
     case 0x54: actionInstanceOf(); break;
     case 0x55: actionEnumerate(true); break;
@@ -110,7 +110,7 @@ bool Activation::execute(std::uint8_t op, Flow& flow, int, int) {
     case 0x9A: actionGetUrl2(); break;
     case 0x9B: actionDefineFunction(false); flow.pc = next_; break;
     case 0x9D: actionIf(flow); break;
-    case 0x9E: actionCall(); break;
+    case 0x9E: actionCall(); stopIfBaseGone(flow); break;
     case 0x9F: actionGotoFrame2(); break;
     default: return false;
     }
@@ -271,19 +271,10 @@ void Activation::actionGotoFrame2() {
             s = s.mid(colon + 1);
         }
         if (!clip) return;
-        bool ok = false;
-        const double n = s.toDouble(&ok);
-        if (ok) {
-            clip->gotoFrame(static_cast<int>(n) + bias, play);
-        } else {
-            clip->gotoLabel(s, play);
-        }
+        gotoFrameValue(vm_, clip, Value(s), play, bias);
         return;
     }
-    if (!clip) return;
-    const double n = vm_.toNumber(frame);
-    if (std::isnan(n)) return;
-    clip->gotoFrame(static_cast<int>(n) + bias, play);
+    gotoFrameValue(vm_, clip, frame, play, bias);
 }
 
 // The whole movie is loaded before it plays: every frame counts as loaded

@@ -82,6 +82,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     int placeFrame() const { return placeFrame_; }
     bool placedByScript() const { return placedByScript_; }
     bool removed() const { return removed_; }
+    // A clip with unload handlers (its own or a descendant's) leaves the
+    // display list in two steps, as in Flash: it first moves to a negative
+    // depth, where it can still be found by name, and its unload events run;
+    // the next frame takes it away.
+    bool pendingRemoval() const { return pendingRemoval_; }
 
     // Monotonic change counters. version() covers everything that affects this
     // object's pixels (its own state and, for containers, its children);
@@ -135,6 +140,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     int placeFrame_ = 0;
     bool placedByScript_ = false;
     bool removed_ = false;
+    bool pendingRemoval_ = false;
+    bool unloadSent_ = false;
     uint64_t version_ = 1;
     uint64_t ownVersion_ = 1;
     std::unique_ptr<HostData> hostData_;

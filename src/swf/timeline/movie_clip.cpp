@@ -247,9 +247,22 @@ void MovieClip::applyPlace(const PlaceObject& p, int frame) {
 
 void MovieClip::applyRemove(const RemoveObject& r) { removeChild(r.depth); }
 
-void MovieClip::removeChild(int depth) {
+void MovieClip::removeChild(int depth, bool allowDelay) {
     DisplayObjectPtr obj = children_.shared(depth);
     if (!obj) return;
+    if (allowDelay && !obj->pendingRemoval_ && stage_->delaysRemoval(*obj)) {
+        // Depths are at most 16 bits on the timeline and bounded for scripts,
+        // so -depth-1 cannot overflow; it is below every timeline depth.
+        const int parked = -depth - 1;
+        children_.take(depth);
+        if (children_.at(parked)) removeChild(parked, false);
+        obj->depth_ = parked;
+        children_.put(parked, obj);
+        markChildrenChanged();
+        stage_->sendUnload(*obj);
+        stage_->deferRemoval(obj);
+        return;
+    }
     stage_->objectRemoving(*obj);
     // The host may have moved or removed it meanwhile.
     if (children_.at(depth) == obj.get()) children_.take(depth);
@@ -258,7 +271,7 @@ void MovieClip::removeChild(int depth) {
 }
 
 void MovieClip::removeAllChildren() {
-    while (!children_.empty()) removeChild(children_.items().begin()->first);
+    while (!children_.empty()) removeChild(children_.items().begin()->first, false);
 }
 
 void MovieClip::replaceContent(const Character* character) {
@@ -354,7 +367,7 @@ void MovieClip::rebuildTo(int target) {
     // Remove timeline objects that are not in the target frame (or are another instance).
     std::vector<int> doomed;
     for (const auto& [depth, obj] : children_.items()) {
-        if (obj->placedByScript()) continue;
+        if (obj->placedByScript() || obj->pendingRemoval()) continue;
         auto it = slots.find(depth);
         bool keep = it != slots.end() && it->second.characterId == obj->characterId() &&
                     it->second.placeFrame == obj->placeFrame();

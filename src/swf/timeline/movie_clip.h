@@ -55,8 +55,10 @@ class MovieClip : public DisplayObject {
     void runFrame();
     // Adds or replaces a child (script-created objects, duplicates).
     void addChild(int depth, DisplayObjectPtr child);
-    // Removes the child at `depth`, firing unload events.
-    void removeChild(int depth);
+    // Removes the child at `depth`, firing unload events. A clip with unload
+    // handlers only moves to depth -depth-1 until the next frame, unless
+    // `allowDelay` is false.
+    void removeChild(int depth, bool allowDelay = true);
     // Removes everything (the clip itself is going away).
     void removeAllChildren();
     // loadMovie: another movie's timeline takes over this clip. Children and

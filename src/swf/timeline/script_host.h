@@ -109,6 +109,13 @@ class ScriptHost {
         (void)down, (void)keyCode, (void)charCode;
     }
 
+    // True when a movie clip has an unload handler a script gave it (onUnload),
+    // which delays its removal (see DisplayObject::pendingRemoval).
+    virtual bool hasUnloadHandler(const MovieClip& clip) const {
+        (void)clip;
+        return false;
+    }
+
     // True when a movie clip has button handlers (onPress, onRelease ...), so the
     // mouse treats it as a button.
     virtual bool clipIsButton(const MovieClip& clip) const {

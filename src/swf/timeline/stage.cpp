@@ -123,6 +123,7 @@ void Stage::collectInitActions(const MovieDefinition& movie, const DisplayObject
 
 void Stage::runFrame(double frameMs) {
     if (!started_) start();
+    finishPendingRemovals();
     runClipFrames();
     drainActions();
     if (script_) script_->frameFinished(frameMs);
@@ -136,7 +137,8 @@ void Stage::runClipFrames() {
     // next frame: they already ran their first frame when they were placed.
     for (size_t i = execList_.size(); i-- > 0;) {
         std::shared_ptr<MovieClip> clip = execList_[i].lock();
-        if (!clip || clip->removed()) continue;
+        // A clip on its way out (pendingRemoval) neither plays nor hears enterFrame.
+        if (!clip || clip->removed() || clip->pendingRemoval()) continue;
         clip->runFrame();
     }
     std::erase_if(execList_, [](const std::weak_ptr<MovieClip>& w) {
@@ -191,7 +193,9 @@ void Stage::drainActions() {
 
 void Stage::runOne(const ActionRequest& r) {
     // A frame script of a clip that left the stage before its turn never runs.
-    if (r.kind == ActionRequest::Kind::Frame && r.target && r.target->removed()) return;
+    if (r.kind == ActionRequest::Kind::Frame && r.target &&
+        (r.target->removed() || r.target->pendingRemoval()))
+        return;
     ++actionsRun_;
     if (script_) {
         script_->runActions(r);
@@ -247,6 +251,61 @@ void Stage::objectCreated(DisplayObject& obj) {
     if (script_) script_->objectCreated(obj);
 }
 
+bool Stage::delaysRemoval(const DisplayObject& obj) const {
+    if (obj.kind() != DisplayKind::MovieClip || obj.removed_) return false;
+    const auto& clip = static_cast<const MovieClip&>(obj);
+    if (const ClipActions* ca = obj.clipActions()) {
+        for (const ClipActionRecord& rec : ca->records) {
+            if (rec.events & ClipEventUnload) return true;
+        }
+    }
+    if (script_ && script_->hasUnloadHandler(clip)) return true;
+    for (const auto& [d, c] : clip.children().items()) {
+        if (delaysRemoval(*c)) return true;
+    }
+    return false;
+}
+
+void Stage::sendUnload(DisplayObject& obj) {
+    if (obj.kind() != DisplayKind::MovieClip) return;
+    auto& clip = static_cast<MovieClip&>(obj);
+    std::vector<DisplayObjectPtr> kids;
+    for (const auto& [d, c] : clip.children().items()) kids.push_back(c);
+    for (auto& k : kids) sendUnload(*k);
+    if (obj.unloadSent_) return;
+    obj.unloadSent_ = true;
+    clipEvent(obj, ClipEventUnload);
+}
+
+void Stage::deferRemoval(const DisplayObjectPtr& obj) {
+    // The whole subtree is on its way out: none of it plays or hears events
+    // but unload any more.
+    std::vector<DisplayObject*> todo{obj.get()};
+    while (!todo.empty()) {
+        DisplayObject* o = todo.back();
+        todo.pop_back();
+        o->pendingRemoval_ = true;
+        if (o->kind() != DisplayKind::MovieClip) continue;
+        for (const auto& [d, c] : static_cast<MovieClip*>(o)->children().items()) todo.push_back(c.get());
+    }
+    pendingRemovals_.push_back(obj);
+}
+
+void Stage::finishPendingRemovals() {
+    std::vector<std::weak_ptr<DisplayObject>> due;
+    due.swap(pendingRemovals_);
+    for (auto& w : due) {
+        DisplayObjectPtr obj = w.lock();
+        if (!obj || obj->removed_) continue;
+        MovieClip* parent = obj->parentClip();
+        if (parent && parent->children().at(obj->depth()) == obj.get()) {
+            parent->removeChild(obj->depth(), false);
+        } else {
+            objectRemoving(*obj);
+        }
+    }
+}
+
 void Stage::objectRemoving(DisplayObject& obj) {
     if (obj.removed_) return;
     // Children go first, so unload runs innermost first.
@@ -256,7 +315,10 @@ void Stage::objectRemoving(DisplayObject& obj) {
         for (const auto& [d, c] : clip.children().items()) kids.push_back(c);
         for (auto& k : kids) objectRemoving(*k);
         if (sound_ && clip.timeline().streamHead) sound_->streamStopped(clip);
-        clipEvent(obj, ClipEventUnload);
+        if (!obj.unloadSent_) {
+            obj.unloadSent_ = true;
+            clipEvent(obj, ClipEventUnload);
+        }
     } else if (obj.kind() == DisplayKind::Button) {
         auto& b = static_cast<ButtonObject&>(obj);
         std::vector<DisplayObjectPtr> kids;

@@ -93,6 +93,12 @@ class Stage {
     // Clip events and lifetime notifications, for MovieClip and ButtonObject.
     void objectCreated(DisplayObject& obj);
     void objectRemoving(DisplayObject& obj);
+    // Delayed removal (DisplayObject::pendingRemoval): whether `obj` has unload
+    // handlers in its subtree; queueing its unload events (once, children
+    // first); and the list that the next frame empties.
+    bool delaysRemoval(const DisplayObject& obj) const;
+    void sendUnload(DisplayObject& obj);
+    void deferRemoval(const DisplayObjectPtr& obj);
     void clipEvent(DisplayObject& obj, ClipEvent event, uint8_t keyCode = 0);
     void registerClip(const std::shared_ptr<MovieClip>& clip);
     size_t liveObjects() const { return liveObjects_; }
@@ -161,6 +167,7 @@ class Stage {
     void collectInitActions(const MovieDefinition& movie, const DisplayObjectPtr& target,
                             std::vector<ActionRequest>& out, int depth) const;
     void runClipFrames();
+    void finishPendingRemovals();
     void runOne(const ActionRequest& r);
     DisplayObject* topButtonAt(double x, double y);
     DisplayObject* buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x, double y);
@@ -194,6 +201,7 @@ class Stage {
     Character emptyCharacter_;
     std::deque<DefineEditText> scriptFields_;
     std::vector<std::weak_ptr<MovieClip>> execList_;  // creation order; run newest first
+    std::vector<std::weak_ptr<DisplayObject>> pendingRemovals_;
     std::deque<ActionRequest> initQueue_, normalQueue_;
     bool draining_ = false;
     uint64_t framesRun_ = 0;

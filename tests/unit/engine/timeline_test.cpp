@@ -221,5 +221,47 @@ TEST(Timeline, IncompleteTimelinesDoNotLoop) {
     EXPECT_EQ(complete, (std::vector<int>{1, 2, 1, 2}));
 }
 
+// A clip with an unload handler leaves in two steps: the frame that removes
+// it moves it to depth -depth-1 (still there, by name too), the next frame
+// takes it away. A clip without one goes at once; so does anything a parked
+// clip's own removal takes with it.
+TEST(Timeline, ClipsWithUnloadHandlersLeaveOneFrameLater) {
+    swfw::Actions none;
+    swfw::Place withUnload = Place::add(1, 2);
+    withUnload.name = "u";
+    withUnload.clipActions.push_back({swfw::ClipEvent::Unload, 0, none.withEnd()});
+    swfw::Place plain = Place::add(3, 2);
+    plain.name = "p";
+    const swfw::TagList tags = {test::squareShape(1, Rgba::rgb(0xff0000)),
+                                swfw::defineSprite(2, {swfw::placeObject2(Place::add(1, 1)),
+                                                       swfw::showFrame()}),
+                                swfw::placeObject2(withUnload),
+                                swfw::placeObject2(plain),
+                                swfw::showFrame(),
+                                swfw::removeObject2(1),
+                                swfw::removeObject2(3),
+                                swfw::showFrame(),
+                                stopTag(),
+                                swfw::showFrame()};
+    auto l = test::load(tags);
+    ASSERT_TRUE(l.stage);
+    l.stage->runFrame(83);
+    auto& kids = l.stage->root().children();
+    ASSERT_NE(kids.at(1), nullptr);
+    l.stage->runFrame(83);
+    EXPECT_EQ(kids.at(1), nullptr);
+    EXPECT_EQ(kids.at(3), nullptr);
+    DisplayObject* parked = kids.at(-2);
+    ASSERT_NE(parked, nullptr);
+    EXPECT_TRUE(parked->pendingRemoval());
+    EXPECT_FALSE(parked->removed());
+    EXPECT_EQ(kids.byName("u", true), parked);
+    std::shared_ptr<DisplayObject> keep = kids.shared(-2);
+    l.stage->runFrame(83);
+    EXPECT_EQ(kids.at(-2), nullptr);
+    EXPECT_TRUE(keep->removed());
+    EXPECT_EQ(l.stage->root().currentFrame(), 3);
+}
+
 }  // namespace
 }  // namespace swf

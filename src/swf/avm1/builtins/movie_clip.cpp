@@ -21,18 +21,7 @@ ClipObject* thisClip(NativeCall& c) {
 void gotoArg(NativeCall& c, bool play) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() == 0) return;
-    const Value& f = c.arg(0);
-    if (f.isString()) {
-        const QString s = f.asString();
-        if (clip->gotoLabel(s, play)) return;
-        bool ok = false;
-        const double n = s.toDouble(&ok);
-        if (ok) clip->gotoFrame(static_cast<int>(n), play);
-        return;
-    }
-    const double n = c.vm.toNumber(f);
-    if (std::isnan(n)) return;
-    clip->gotoFrame(static_cast<int>(n), play);
+    gotoFrameValue(c.vm, clip, c.arg(0), play, 0);
 }
 
 Value mcPlay(NativeCall& c) {

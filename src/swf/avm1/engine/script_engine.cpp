@@ -291,7 +291,7 @@ void ScriptEngine::runActions(const ActionRequest& r) {
         if (!scope) return;
         // Frame scripts of a clip that left the stage do not run; its unload
         // handler still does.
-        if (scope->removed() && r.kind != ActionRequest::Kind::Init &&
+        if ((scope->removed() || scope->pendingRemoval()) && r.kind != ActionRequest::Kind::Init &&
             !(r.kind == ActionRequest::Kind::ClipEvent && r.event == ClipEventUnload))
             return;
         DisplayClip* clip = clipFor(scope);
@@ -310,7 +310,8 @@ void ScriptEngine::runActions(const ActionRequest& r) {
         if (r.hostTag == kHostMethod) {
             const QString method = methodForEvent(static_cast<ClipEvent>(r.event));
             if (method.isEmpty()) return;
-            if (target->removed() && r.event != ClipEventUnload) return;
+            if ((target->removed() || target->pendingRemoval()) && r.event != ClipEventUnload)
+                return;
             const Value fn = clip->get(*vm_, method);
             if (fn.isObject()) vm_->runHandler(fn, Value(clip), {});
         }
@@ -395,6 +396,12 @@ QString ScriptEngine::classKeyFor(ClipObject* base, const QString& symbol) const
 
 bool ScriptEngine::keyIsDown(int code) const {
     return code >= 0 && code < static_cast<int>(keys_.size()) && keys_[code];
+}
+
+bool ScriptEngine::hasUnloadHandler(const MovieClip& clip) const {
+    if (!vm_) return false;
+    auto* link = dynamic_cast<Link*>(clip.hostData());
+    return link && link->clip->has(*vm_, QStringLiteral("onUnload"));
 }
 
 bool ScriptEngine::clipIsButton(const MovieClip& clip) const {
