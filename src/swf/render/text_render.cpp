@@ -554,14 +554,36 @@ void drawEditText(QPainter& p, const EditTextObject& field,
     QRectF box(def.bounds.xMin, def.bounds.yMin, def.bounds.width(), def.bounds.height());
     p.save();
     p.setWorldTransform(t);
-    if (def.border) {
-        p.fillRect(box, toQColor(Rgba{255, 255, 255, 255}, cx));
-        QPen pen(toQColor(Rgba{0, 0, 0, 255}, cx));
-        pen.setCosmetic(true);
-        pen.setWidthF(1.0);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box.adjusted(0, 0, -20, -20));
+    const bool background = field.background.value_or(def.border);
+    if (t.type() <= QTransform::TxScale && (background || def.border)) {
+        // Unrotated fields: the box snaps to whole device pixels and the border
+        // is a crisp one-pixel ring on its edges, the right and bottom ones on
+        // the pixels just past the box, as the reference player draws it.
+        const QRectF dev = t.mapRect(box);
+        const QRect px(QPoint(qRound(dev.left()), qRound(dev.top())),
+                       QPoint(qRound(dev.right()), qRound(dev.bottom())));
+        p.save();
+        p.resetTransform();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (background) p.fillRect(px, toQColor(field.backgroundColor, cx));
+        if (def.border && px.width() > 0 && px.height() > 0) {
+            const QColor line = toQColor(field.borderColor, cx);
+            p.fillRect(QRect(px.left(), px.top(), px.width(), 1), line);
+            p.fillRect(QRect(px.left(), px.bottom(), px.width(), 1), line);
+            p.fillRect(QRect(px.left(), px.top(), 1, px.height()), line);
+            p.fillRect(QRect(px.right(), px.top(), 1, px.height()), line);
+        }
+        p.restore();
+    } else if (background || def.border) {
+        if (background) p.fillRect(box, toQColor(field.backgroundColor, cx));
+        if (def.border) {
+            QPen pen(toQColor(field.borderColor, cx));
+            pen.setCosmetic(true);
+            pen.setWidthF(1.0);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box.adjusted(0, 0, -20, -20));
+        }
     }
     p.setClipRect(box, Qt::IntersectClip);
     FieldLayout layout(movie, cache, def.useOutlines);

@@ -184,6 +184,12 @@ class EditTextObject : public DisplayObject {
     void propsChanged() { markChanged(); }
     // Script-visible overrides of the defined look.
     std::optional<Rgba> textColor;
+    // The definition's Border flag draws both a white background and a black
+    // line; scripts turn the two on apart and pick their colours. An unset
+    // background follows the border.
+    std::optional<bool> background;
+    Rgba backgroundColor{255, 255, 255, 255};
+    Rgba borderColor{0, 0, 0, 255};
     int scrollH = 0;  // pixels, from hscroll
     int scrollV = 1;  // first visible line, 1-based
   private:

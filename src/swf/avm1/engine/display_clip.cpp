@@ -1230,10 +1230,17 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         t->propsChanged();
     } else if (is(u"background")) {
         text_.background = vm.toBoolean(v);
+        t->background = text_.background;
+        t->propsChanged();
     } else if (is(u"backgroundColor") || is(u"borderColor")) {
         // 24-bit colours: other bits are dropped.
-        const double c = static_cast<double>(static_cast<std::uint32_t>(vm.toInt32(v)) & 0xFFFFFF);
+        const std::uint32_t rgb = static_cast<std::uint32_t>(vm.toInt32(v)) & 0xFFFFFF;
+        const double c = static_cast<double>(rgb);
         (is(u"backgroundColor") ? text_.backgroundColor : text_.borderColor) = c;
+        const Rgba shown{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                         static_cast<uint8_t>(rgb), 255};
+        (is(u"backgroundColor") ? t->backgroundColor : t->borderColor) = shown;
+        t->propsChanged();
     } else if (is(u"maxChars")) {
         const double n = vm.toNumber(v);
         d.maxLength = std::isfinite(n) && n > 0 ? std::optional<uint16_t>(static_cast<uint16_t>(n)) : std::nullopt;

@@ -1,0 +1,107 @@
+// Text field boxes: the border is a crisp one-pixel ring whose right and
+// bottom sides sit on the pixels just past the box; the background and both
+// colours can be changed by scripts apart from the Border flag.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "fixtures.h"
+#include "swf/player/player.h"
+#include "swf/timeline/display_object.h"
+#include "swf/timeline/movie_clip.h"
+#include "swf/timeline/stage.h"
+
+namespace swf {
+namespace {
+
+using swfw::Rgba;
+
+const QRgb kStage = qRgb(0, 0, 255);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+
+int px(int v) { return v * 20; }
+
+// A 100x100 px low-quality blue stage with an empty field 10..40 x 20..35 px.
+struct FieldScene {
+    explicit FieldScene(bool border) {
+        swfw::MovieHeader h;
+        h.stage = swfw::Rect::ofSize(px(100), px(100));
+        h.version = 8;
+        swfw::Movie m(h);
+        m.add(swfw::setBackgroundColor(Rgba::rgb(0x0000ff)));
+        swfw::EditText e;
+        e.id = 1;
+        e.bounds = {px(10), px(40), px(20), px(35)};
+        e.border = border;
+        m.add(swfw::defineEditText(e));
+        m.add(swfw::placeObject2(swfw::Place::add(1, 1)));
+        m.add(swfw::showFrame());
+        EXPECT_TRUE(player.loadBytes(m.serialize()));
+        RenderOptions o;
+        o.quality = Quality::Low;
+        player.setRenderOptions(o);
+        player.runFrame();
+    }
+    EditTextObject* field() {
+        return dynamic_cast<EditTextObject*>(player.stage()->root().children().at(1));
+    }
+    QImage image() { return player.renderImage(QSize(100, 100)); }
+    Player player;
+};
+
+TEST(EditTextBox, BorderIsACrispRingOnTheBoxEdges) {
+    FieldScene scene(true);
+    const QImage img = scene.image();
+    struct Probe {
+        int x, y;
+        QRgb want;
+    } probes[] = {
+        {10, 20, kBlack}, {25, 20, kBlack}, {40, 20, kBlack},  // top row, right corner past the box
+        {10, 27, kBlack}, {40, 27, kBlack},                    // left and right sides
+        {25, 35, kBlack}, {40, 35, kBlack},                    // bottom row
+        {11, 21, kWhite}, {25, 27, kWhite}, {39, 34, kWhite},  // the Border flag's white background
+        {9, 27, kStage},  {41, 27, kStage}, {25, 19, kStage}, {25, 36, kStage},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(img.pixel(p.x, p.y), p.want) << "pixel " << p.x << "," << p.y;
+}
+
+TEST(EditTextBox, ScriptColoursAndBackgroundApartFromTheBorder) {
+    {
+        FieldScene scene(true);
+        EditTextObject* f = scene.field();
+        ASSERT_NE(f, nullptr);
+        f->borderColor = swf::Rgba{255, 0, 0, 255};
+        f->backgroundColor = swf::Rgba{0, 255, 0, 255};
+        f->propsChanged();
+        const QImage img = scene.image();
+        EXPECT_EQ(img.pixel(25, 20), qRgb(255, 0, 0));
+        EXPECT_EQ(img.pixel(25, 27), qRgb(0, 255, 0));
+    }
+    {
+        // A border without a background: the stage shows through the box.
+        FieldScene scene(true);
+        scene.field()->background = false;
+        scene.field()->propsChanged();
+        const QImage img = scene.image();
+        EXPECT_EQ(img.pixel(10, 20), kBlack);
+        EXPECT_EQ(img.pixel(25, 27), kStage);
+    }
+    {
+        // A background without a border: filled, no ring.
+        FieldScene scene(false);
+        EXPECT_EQ(scene.image().pixel(25, 27), kStage);
+        scene.field()->background = true;
+        scene.field()->propsChanged();
+        const QImage img = scene.image();
+        EXPECT_EQ(img.pixel(25, 27), kWhite);
+        EXPECT_EQ(img.pixel(10, 20), kWhite);
+    }
+}
+
+}  // namespace
+}  // namespace swf
+
+// main() is render_shapes_test.cpp's (a QGuiApplication for the whole binary).
