@@ -72,12 +72,12 @@ std::optional<RunConfig> parseRunArgs(const QStringList& args) {
         else if (a == QStringLiteral("--script-timeout"))
             c.scriptTimeout = next().toDouble();
         else if (a == QStringLiteral("--capture")) {
-            QString spec = next();
-            int colon = spec.lastIndexOf(QLatin1Char(':'));
+            QString arg = next();
+            int colon = arg.lastIndexOf(QLatin1Char(':'));
             if (colon <= 0) return fail("--capture needs NAME:WHEN");
             Capture cap;
-            cap.name = spec.left(colon);
-            QString when = spec.mid(colon + 1);
+            cap.name = arg.left(colon);
+            QString when = arg.mid(colon + 1);
             if (when == QStringLiteral("last"))
                 cap.when = Capture::When::Last;
             else if (when == QStringLiteral("fscommand"))

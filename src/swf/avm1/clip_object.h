@@ -63,7 +63,7 @@ struct ColorXform {
 };
 
 // MovieClip.lineStyle arguments, already checked.
-struct LineSpec {
+struct LineStyleArgs {
     double thickness = 0;  // pixels; 0 is a hairline
     std::uint32_t rgb = 0;
     double alpha = 100;
@@ -75,7 +75,7 @@ struct LineSpec {
 };
 
 // beginFill / beginGradientFill arguments.
-struct FillSpec {
+struct FillArgs {
     enum class Kind { Solid, Linear, Radial } kind = Kind::Solid;
     std::uint32_t rgb = 0;
     double alpha = 100;
@@ -166,10 +166,10 @@ public:
 
     // -------------------------------------------------------- drawing API
     virtual void drawClear() {}
-    virtual void drawLineStyle(const LineSpec*) {}
-    virtual void drawBeginFill(const FillSpec*) {}
+    virtual void drawLineStyle(const LineStyleArgs*) {}
+    virtual void drawBeginFill(const FillArgs*) {}
     // lineGradientStyle: paints the current line style with a gradient.
-    virtual void drawLineGradient(const FillSpec&) {}
+    virtual void drawLineGradient(const FillArgs&) {}
     virtual void drawEndFill() {}
     virtual void drawMoveTo(double, double) {}
     virtual void drawLineTo(double, double) {}

@@ -22,14 +22,14 @@ struct Prop {
     bool flag = false;
 };
 
-struct ClassSpec {
+struct FilterClass {
     const char16_t* name;
     int type;  // the SWF filter number; -1 for none
     std::vector<Prop> props;
 };
 
-const std::vector<ClassSpec>& specs() {
-    static const std::vector<ClassSpec> s = {
+const std::vector<FilterClass>& filterClasses() {
+    static const std::vector<FilterClass> s = {
         {u"DropShadowFilter", 0, {{u"distance", 4}, {u"angle", 45}, {u"color", 0}, {u"alpha", 1}, {u"blurX", 4},
                                   {u"blurY", 4}, {u"strength", 1}, {u"quality", 1}, {u"inner", 0, nullptr, false, true},
                                   {u"knockout", 0, nullptr, false, true}, {u"hideObject", 0, nullptr, false, true}}},
@@ -63,9 +63,9 @@ public:
     int index;
 };
 
-Value defaultFor(Vm& vm, const ClassSpec& spec, const Prop& p) {
+Value defaultFor(Vm& vm, const FilterClass& cls, const Prop& p) {
     if (p.array) {
-        if (spec.type == 6) {
+        if (cls.type == 6) {
             // ColorMatrixFilter: the identity matrix.
             ArrayObject* a = vm.newArray();
             for (int i = 0; i < 20; ++i) a->push(vm, Value(i % 6 == 0 ? 1 : 0));
@@ -83,11 +83,11 @@ Value filterCtor(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     const int index = static_cast<int>(c.callee->data().asNumber());
-    const ClassSpec& spec = specs()[static_cast<std::size_t>(index)];
+    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(index)];
     o->setNative(std::make_unique<FilterKind>(index));
-    for (std::size_t i = 0; i < spec.props.size(); ++i) {
-        const Prop& p = spec.props[i];
-        Value v = i < c.argc() && !c.arg(i).isUndefined() ? c.arg(i) : defaultFor(c.vm, spec, p);
+    for (std::size_t i = 0; i < cls.props.size(); ++i) {
+        const Prop& p = cls.props[i];
+        Value v = i < c.argc() && !c.arg(i).isUndefined() ? c.arg(i) : defaultFor(c.vm, cls, p);
         if (p.flag && !v.isBool()) v = Value(c.vm.toBoolean(v));
         o->set(c.vm, QString::fromUtf16(p.name), v);
     }
@@ -98,12 +98,12 @@ Value filterClone(NativeCall& c) {
     Object* o = c.thisObject();
     auto* kind = o ? o->nativeAs<FilterKind>() : nullptr;
     if (!kind) return Value();
-    const ClassSpec& spec = specs()[static_cast<std::size_t>(kind->index)];
+    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(kind->index)];
     std::vector<Value> args;
-    for (const Prop& p : spec.props) args.push_back(o->get(c.vm, QString::fromUtf16(p.name)));
+    for (const Prop& p : cls.props) args.push_back(o->get(c.vm, QString::fromUtf16(p.name)));
     const Value ctor = c.vm.global()->get(c.vm, QStringLiteral("flash")).asObject()
                            ->get(c.vm, QStringLiteral("filters")).asObject()
-                           ->get(c.vm, QString::fromUtf16(spec.name));
+                           ->get(c.vm, QString::fromUtf16(cls.name));
     return c.vm.construct(ctor, args);
 }
 
@@ -140,16 +140,16 @@ double radians(double deg) { return deg * std::numbers::pi / 180.0; }
 bool filterFromObject(Vm& vm, Object* o, Filter& f) {
     auto* kind = o ? o->nativeAs<FilterKind>() : nullptr;
     if (!kind) return false;
-    const ClassSpec& spec = specs()[static_cast<std::size_t>(kind->index)];
-    if (spec.type < 0) return false;
+    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(kind->index)];
+    if (cls.type < 0) return false;
     f = Filter{};
-    f.type = static_cast<Filter::Type>(spec.type);
+    f.type = static_cast<Filter::Type>(cls.type);
     auto common = [&] {
         f.blurX = std::clamp(num(vm, o, u"blurX"), 0.0, 255.0);
         f.blurY = std::clamp(num(vm, o, u"blurY"), 0.0, 255.0);
         f.passes = static_cast<int>(std::clamp(num(vm, o, u"quality"), 0.0, 15.0));
     };
-    switch (spec.type) {
+    switch (cls.type) {
     case 0:
         common();
         f.colors = {colorOf(num(vm, o, u"color"), num(vm, o, u"alpha"))};
@@ -179,7 +179,7 @@ bool filterFromObject(Vm& vm, Object* o, Filter& f) {
         const QString type = vm.toString(o->get(vm, QStringLiteral("type")));
         f.inner = type == QStringLiteral("inner");
         f.onTop = type == QStringLiteral("full");
-        if (spec.type == 3) {
+        if (cls.type == 3) {
             // The record keeps the highlight first, then the shadow.
             f.colors = {colorOf(num(vm, o, u"highlightColor"), num(vm, o, u"highlightAlpha")),
                         colorOf(num(vm, o, u"shadowColor"), num(vm, o, u"shadowAlpha"))};
@@ -217,13 +217,13 @@ bool filterFromObject(Vm& vm, Object* o, Filter& f) {
 Value filterToObject(Vm& vm, const Filter& f) {
     const int type = static_cast<int>(f.type);
     std::size_t index = 0;
-    for (; index < specs().size(); ++index) {
-        if (specs()[index].type == type) break;
+    for (; index < filterClasses().size(); ++index) {
+        if (filterClasses()[index].type == type) break;
     }
-    if (index == specs().size()) return Value();
+    if (index == filterClasses().size()) return Value();
     const Value ctor = vm.global()->get(vm, QStringLiteral("flash")).asObject()
                            ->get(vm, QStringLiteral("filters")).asObject()
-                           ->get(vm, QString::fromUtf16(specs()[index].name));
+                           ->get(vm, QString::fromUtf16(filterClasses()[index].name));
     Object* o = vm.construct(ctor, {}).asObject();
     if (!o) return Value();
     auto set = [&](const char16_t* n, const Value& v) { o->set(vm, QString::fromUtf16(n), v); };
@@ -306,11 +306,11 @@ void installFilters(Vm& vm, Object* filters) {
     FunctionObject* base = vm.newClass(filterStub, baseProto);
     vm.defineMethod(baseProto, QStringLiteral("clone"), filterClone);
     filters->define(vm, QStringLiteral("BitmapFilter"), Value(base), DontEnum);
-    for (std::size_t i = 0; i < specs().size(); ++i) {
+    for (std::size_t i = 0; i < filterClasses().size(); ++i) {
         Object* proto = vm.heap().make<Object>(baseProto);
         FunctionObject* ctor = vm.newClass(filterCtor, proto);
         ctor->setData(Value(static_cast<double>(i)));
-        filters->define(vm, QString::fromUtf16(specs()[i].name), Value(ctor), DontEnum);
+        filters->define(vm, QString::fromUtf16(filterClasses()[i].name), Value(ctor), DontEnum);
     }
 }
 

@@ -274,7 +274,7 @@ Value mcLineStyle(NativeCall& c) {
         clip->drawLineStyle(nullptr);
         return Value();
     }
-    LineSpec s;
+    LineStyleArgs s;
     s.thickness = numberArg(c, 0);
     if (std::isnan(s.thickness)) s.thickness = 0;
     s.rgb = rgbArg(c, 1);
@@ -295,7 +295,7 @@ Value mcBeginFill(NativeCall& c) {
         clip->drawBeginFill(nullptr);
         return Value();
     }
-    FillSpec f;
+    FillArgs f;
     f.rgb = rgbArg(c, 0);
     f.alpha = alphaArg(c, 1);
     clip->drawBeginFill(&f);
@@ -349,14 +349,14 @@ Affine gradientMatrix(NativeCall& c, Object* m) {
     return out;
 }
 
-bool readGradient(NativeCall& c, FillSpec& f) {
+bool readGradient(NativeCall& c, FillArgs& f) {
     // Flash ignores the whole call on more than 8 arguments, a type other than
     // exactly "linear" / "radial", arrays of different lengths, or a ratio
     // outside 0..255 once cut to an integer (-0.99 and 255.9 still pass).
     if (c.argc() < 5 || c.argc() > 8) return false;
     const QString type = stringArg(c, 0);
-    if (type == QStringLiteral("linear")) f.kind = FillSpec::Kind::Linear;
-    else if (type == QStringLiteral("radial")) f.kind = FillSpec::Kind::Radial;
+    if (type == QStringLiteral("linear")) f.kind = FillArgs::Kind::Linear;
+    else if (type == QStringLiteral("radial")) f.kind = FillArgs::Kind::Radial;
     else return false;
     std::vector<double> colors;
     if (!readNumbers(c, c.arg(1), colors) || !readNumbers(c, c.arg(2), f.alphas) ||
@@ -386,14 +386,14 @@ bool readGradient(NativeCall& c, FillSpec& f) {
 
 Value mcBeginGradientFill(NativeCall& c) {
     ClipObject* clip = thisClip(c);
-    FillSpec f;
+    FillArgs f;
     if (clip && readGradient(c, f)) clip->drawBeginFill(&f);
     return Value();
 }
 
 Value mcLineGradientStyle(NativeCall& c) {
     ClipObject* clip = thisClip(c);
-    FillSpec f;
+    FillArgs f;
     if (clip && readGradient(c, f)) clip->drawLineGradient(f);
     return Value();
 }

@@ -601,27 +601,27 @@ Rgba rgbaOf(std::uint32_t rgb, double alphaPercent) {
     return c;
 }
 
-FillStyle gradientFill(const FillSpec& spec) {
+FillStyle gradientFill(const FillArgs& args) {
     FillStyle f;
-    f.type = spec.kind == FillSpec::Kind::Linear
+    f.type = args.kind == FillArgs::Kind::Linear
                  ? FillType::LinearGradient
-                 : (spec.focalPoint != 0 ? FillType::FocalRadialGradient : FillType::RadialGradient);
+                 : (args.focalPoint != 0 ? FillType::FocalRadialGradient : FillType::RadialGradient);
     // Gradient space is a 32768-twip square centred on the origin.
-    const Affine& m = spec.matrix;
+    const Affine& m = args.matrix;
     f.matrix = Matrix{m.a, m.b, m.c, m.d, m.tx * kTwips, m.ty * kTwips};
-    const QString spread = spec.spread.toLower();
+    const QString spread = args.spread.toLower();
     f.gradient.spread = spread == QStringLiteral("reflect")  ? SpreadMode::Reflect
                         : spread == QStringLiteral("repeat") ? SpreadMode::Repeat
                                                              : SpreadMode::Pad;
-    f.gradient.interpolation = spec.interpolation.compare(QStringLiteral("linearRGB"), Qt::CaseInsensitive) == 0
+    f.gradient.interpolation = args.interpolation.compare(QStringLiteral("linearRGB"), Qt::CaseInsensitive) == 0
                                    ? InterpolationMode::Linear
                                    : InterpolationMode::Normal;
-    f.gradient.focalPoint = spec.focalPoint;
-    const std::size_t n = std::min({spec.colors.size(), spec.alphas.size(), spec.ratios.size(), std::size_t(15)});
+    f.gradient.focalPoint = args.focalPoint;
+    const std::size_t n = std::min({args.colors.size(), args.alphas.size(), args.ratios.size(), std::size_t(15)});
     for (std::size_t i = 0; i < n; ++i) {
         GradientRecord r;
-        r.color = rgbaOf(spec.colors[i], spec.alphas[i]);
-        r.ratio = static_cast<uint8_t>(std::clamp(spec.ratios[i], 0.0, 255.0));
+        r.color = rgbaOf(args.colors[i], args.alphas[i]);
+        r.ratio = static_cast<uint8_t>(std::clamp(args.ratios[i], 0.0, 255.0));
         f.gradient.records.push_back(r);
     }
     return f;
@@ -636,58 +636,58 @@ void DisplayClip::drawClear() {
     }
 }
 
-void DisplayClip::drawLineStyle(const LineSpec* spec) {
+void DisplayClip::drawLineStyle(const LineStyleArgs* args) {
     MovieClip* mc = movieClip();
     if (!mc) return;
-    if (!spec) {
+    if (!args) {
         currentLine_.reset();
         mc->drawing().lineStyle(std::nullopt);
         return;
     }
     LineStyle s;
-    s.width = static_cast<uint16_t>(std::clamp(spec->thickness, 0.0, 255.0) * kTwips);
-    s.color = rgbaOf(spec->rgb, spec->alpha);
-    s.pixelHinting = spec->pixelHinting;
-    const QString ns = spec->noScale.toLower();
+    s.width = static_cast<uint16_t>(std::clamp(args->thickness, 0.0, 255.0) * kTwips);
+    s.color = rgbaOf(args->rgb, args->alpha);
+    s.pixelHinting = args->pixelHinting;
+    const QString ns = args->noScale.toLower();
     s.noHScale = ns == QStringLiteral("none") || ns == QStringLiteral("horizontal");
     s.noVScale = ns == QStringLiteral("none") || ns == QStringLiteral("vertical");
-    const QString caps = spec->caps.toLower();
+    const QString caps = args->caps.toLower();
     const CapStyle cap = caps == QStringLiteral("none")     ? CapStyle::None
                          : caps == QStringLiteral("square") ? CapStyle::Square
                                                             : CapStyle::Round;
     s.startCap = s.endCap = cap;
-    const QString joints = spec->joints.toLower();
+    const QString joints = args->joints.toLower();
     s.join = joints == QStringLiteral("miter")   ? JoinStyle::Miter
              : joints == QStringLiteral("bevel") ? JoinStyle::Bevel
                                                  : JoinStyle::Round;
-    s.miterLimit = std::clamp(spec->miterLimit, 1.0, 255.0);
+    s.miterLimit = std::clamp(args->miterLimit, 1.0, 255.0);
     currentLine_ = s;
     mc->drawing().lineStyle(s);
     mc->markChanged();
 }
 
-void DisplayClip::drawLineGradient(const FillSpec& spec) {
+void DisplayClip::drawLineGradient(const FillArgs& args) {
     MovieClip* mc = movieClip();
-    if (!mc || !currentLine_ || spec.kind == FillSpec::Kind::Solid) return;
+    if (!mc || !currentLine_ || args.kind == FillArgs::Kind::Solid) return;
     LineStyle s = *currentLine_;
-    s.fill = gradientFill(spec);
+    s.fill = gradientFill(args);
     mc->drawing().lineStyle(s);
     mc->markChanged();
 }
 
-void DisplayClip::drawBeginFill(const FillSpec* spec) {
+void DisplayClip::drawBeginFill(const FillArgs* args) {
     MovieClip* mc = movieClip();
     if (!mc) return;
-    if (!spec) {
+    if (!args) {
         mc->drawing().beginFill(std::nullopt);
         return;
     }
     FillStyle f;
-    if (spec->kind == FillSpec::Kind::Solid) {
+    if (args->kind == FillArgs::Kind::Solid) {
         f.type = FillType::Solid;
-        f.color = rgbaOf(spec->rgb, spec->alpha);
+        f.color = rgbaOf(args->rgb, args->alpha);
     } else {
-        f = gradientFill(*spec);
+        f = gradientFill(*args);
     }
     mc->drawing().beginFill(f);
     mc->markChanged();

@@ -88,9 +88,9 @@ public:
     void setColorTransform(const ColorXform& c) override;
 
     void drawClear() override;
-    void drawLineStyle(const LineSpec* spec) override;
-    void drawBeginFill(const FillSpec* spec) override;
-    void drawLineGradient(const FillSpec& spec) override;
+    void drawLineStyle(const LineStyleArgs* args) override;
+    void drawBeginFill(const FillArgs* args) override;
+    void drawLineGradient(const FillArgs& args) override;
     void drawEndFill() override;
     void drawMoveTo(double x, double y) override;
     void drawLineTo(double x, double y) override;
