@@ -24,6 +24,15 @@ int digitValue(QChar c) {
 // Returns the number of characters consumed (0 when no digit was seen).
 // An exponent marker that is not followed by digits is not consumed, which is
 // how "-56e" still reads as -56.
+// Every character from `from` to the end is an octal digit.
+bool octalTail(const QString& s, int from) {
+    for (int j = from; j < s.size(); ++j) {
+        const char16_t u = s[j].unicode();
+        if (u < '0' || u > '7') return false;
+    }
+    return true;
+}
+
 int scanDecimal(const QString& s, int i, double& out) {
     const int start = i;
     QByteArray text;
@@ -228,15 +237,7 @@ double stringToNumber(const QString& s, int swfVersion) {
     // A leading zero followed only by octal digits is octal from SWF 6 on,
     // unless spaces came first (" 077" is 77).
     if (swfVersion >= 6 && afterSpace == 0 && i + 1 < n && s[i] == u'0') {
-        bool octal = true;
-        for (int j = i + 1; j < n; ++j) {
-            const char16_t u = s[j].unicode();
-            if (u < '0' || u > '7') {
-                octal = false;
-                break;
-            }
-        }
-        if (octal) {
+        if (octalTail(s, i + 1)) {
             std::uint32_t v = 0;
             for (int j = i + 1; j < n; ++j) v = v * 8u + (s[j].unicode() - '0');
             const double r = static_cast<std::int32_t>(v);
@@ -319,15 +320,7 @@ double parseIntString(const QString& s, int radix, bool hasRadix) {
             // A leading zero followed only by octal digits is octal, unless
             // spaces came first.
             if (!leadingSpace && i + 1 < n && s[i] == u'0') {
-                bool octal = true;
-                for (int j = i + 1; j < n; ++j) {
-                    const char16_t u = s[j].unicode();
-                    if (u < '0' || u > '7') {
-                        octal = false;
-                        break;
-                    }
-                }
-                if (octal) radix = 8;
+                if (octalTail(s, i + 1)) radix = 8;
             }
         }
     }

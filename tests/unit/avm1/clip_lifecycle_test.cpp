@@ -5,32 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "swf/player/engine_hosts.h"
-#include "swf/player/player.h"
-#include "swf/timeline/stage.h"
-#include "swfw/swfw.h"
+#include "played_trace.h"
 
 namespace swf {
 namespace {
 
-std::string playFrames(const swfw::TagList& tags, int frames) {
-    swfw::MovieHeader h;
-    h.version = 6;
-    h.frameRate = 10;
-    swfw::Movie m(h);
-    m.add(tags);
-    Player player;
-    HostOptions options;
-    options.headless = true;
-    options.withAudio = false;
-    options.scriptTimeoutSeconds = 15;
-    installEngineHosts(player, options);
-    if (!player.loadBytes(m.serialize())) return "not loaded";
-    std::string log;
-    player.stage()->setTraceHandler([&log](const std::string& line) { log += line + "\n"; });
-    for (int i = 0; i < frames; ++i) player.runFrame();
-    return log;
-}
+using testing::playedTrace;
 
 swfw::Tag traceTag(const std::string& text) {
     swfw::Actions a;
@@ -61,7 +41,7 @@ TEST(Avm1ClipLifecycle, CodeOfAClipACallRemovedStops) {
             swfw::removeObject2(1),
             traceTag("frame 2"),
             swfw::showFrame()};
-        EXPECT_EQ(playFrames(tags, 2), expected);
+        EXPECT_EQ(playedTrace(tags, 2), expected);
     }
 }
 
@@ -94,7 +74,7 @@ TEST(Avm1ClipLifecycle, GotoMethodsReadFrameNumbersAsThePlayerDoes) {
     const swfw::TagList tags = {
         swfw::defineSprite(1, {swfw::showFrame(), swfw::showFrame(), swfw::showFrame()}),
         swfw::placeObject2(clip), swfw::doAction(main), swfw::showFrame()};
-    EXPECT_EQ(playFrames(tags, 1), expected);
+    EXPECT_EQ(playedTrace(tags, 1), expected);
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 
 #include <string>
 
-#include "swf/player/engine_hosts.h"
-#include "swf/player/player.h"
-#include "swf/timeline/stage.h"
-#include "swfw/swfw.h"
+#include "played_trace.h"
 
 namespace swf {
 namespace {
@@ -36,22 +33,7 @@ std::string evalOnStage(const std::vector<PathCase>& cases) {
     const swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame()}),
                                 swfw::defineSprite(2, {swfw::placeObject2(inner), swfw::showFrame()}),
                                 swfw::placeObject2(outer), swfw::doAction(main), swfw::showFrame()};
-    swfw::MovieHeader h;
-    h.version = 6;
-    h.frameRate = 10;
-    swfw::Movie m(h);
-    m.add(tags);
-    Player player;
-    HostOptions options;
-    options.headless = true;
-    options.withAudio = false;
-    options.scriptTimeoutSeconds = 15;
-    installEngineHosts(player, options);
-    if (!player.loadBytes(m.serialize())) return "not loaded";
-    std::string log;
-    player.stage()->setTraceHandler([&log](const std::string& line) { log += line + "\n"; });
-    player.runFrame();
-    return log;
+    return testing::playedTrace(tags, 1);
 }
 
 TEST(Avm1ClipPaths, PathsResolveAsThePlayerReadsThem) {
