@@ -1063,6 +1063,15 @@ void DisplayClip::replaceFieldText(Vm&, int begin, int end, const QString& text)
     documentChanged();
 }
 
+namespace {
+
+// A field colour as scripts read it: 0xRRGGBB.
+double rgbNumber(const Rgba& c) {
+    return static_cast<double>((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+}
+
+}  // namespace
+
 bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     EditTextObject* t = editText();
     if (!t) return false;
@@ -1106,11 +1115,11 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     } else if (is(u"border")) {
         out = Value(d.border);
     } else if (is(u"background")) {
-        out = Value(text_.background.value_or(d.border));
+        out = Value(t->background.value_or(d.border));
     } else if (is(u"backgroundColor")) {
-        out = Value(text_.backgroundColor);
+        out = Value(rgbNumber(t->backgroundColor));
     } else if (is(u"borderColor")) {
-        out = Value(text_.borderColor);
+        out = Value(rgbNumber(t->borderColor));
     } else if (is(u"maxChars")) {
         out = d.maxLength && *d.maxLength > 0 ? Value(*d.maxLength) : Value::null();
     } else if (is(u"embedFonts")) {
@@ -1229,14 +1238,11 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         d.border = vm.toBoolean(v);
         t->propsChanged();
     } else if (is(u"background")) {
-        text_.background = vm.toBoolean(v);
-        t->background = text_.background;
+        t->background = vm.toBoolean(v);
         t->propsChanged();
     } else if (is(u"backgroundColor") || is(u"borderColor")) {
         // 24-bit colours: other bits are dropped.
         const std::uint32_t rgb = static_cast<std::uint32_t>(vm.toInt32(v)) & 0xFFFFFF;
-        const double c = static_cast<double>(rgb);
-        (is(u"backgroundColor") ? text_.backgroundColor : text_.borderColor) = c;
         const Rgba shown{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                          static_cast<uint8_t>(rgb), 255};
         (is(u"backgroundColor") ? t->backgroundColor : t->borderColor) = shown;

@@ -153,9 +153,6 @@ private:
     // Text field state that the display object does not keep.
     struct TextState {
         QString autoSize = QStringLiteral("none");
-        std::optional<bool> background;
-        double backgroundColor = 0xFFFFFF;
-        double borderColor = 0;
         bool condenseWhite = false;
         QString antiAliasType = QStringLiteral("normal");
         // The content, read from the display object on first use; changes are
