@@ -261,36 +261,51 @@ int compareDefault(Vm& vm, const Value& a, const Value& b, int flags) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-// A merge sort that tolerates comparators which contradict themselves
-// (script compare functions often do) without leaving the range.
-template <typename Less>
-void mergeSort(std::vector<SortKey>& v, Less less) {
-    std::vector<SortKey> tmp(v.size());
-    for (std::size_t width = 1; width < v.size(); width *= 2) {
-        for (std::size_t lo = 0; lo < v.size(); lo += 2 * width) {
-            const std::size_t mid = std::min(lo + width, v.size());
-            const std::size_t hi = std::min(lo + 2 * width, v.size());
-            std::size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-            while (i < mid) tmp[k++] = v[i++];
-            while (j < hi) tmp[k++] = v[j++];
+// The player's quicksort, whose order of comparator calls and of equal
+// elements scripts can observe: the first element of a range is the pivot
+// and is always the comparator's first argument; two scans meet, swapping
+// what is on the wrong side; the pivot then moves to where the right scan
+// stopped, and the left part is sorted before the right. A comparator that
+// contradicts itself only misplaces elements: every index stays in range.
+// The ranges wait on a list instead of the C++ stack, so a sorted input of a
+// million elements cannot overflow it. Returns false when some comparison
+// said "equal" (UNIQUESORT refuses such arrays).
+template <typename Compare>
+bool quickSort(std::vector<SortKey>& v, Compare compare) {
+    bool unique = true;
+    auto cmp = [&](std::size_t pivot, std::size_t other) {
+        const int r = compare(v[pivot], v[other]);
+        if (r == 0) unique = false;
+        return r;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    if (v.size() > 1) ranges.emplace_back(0, v.size() - 1);
+    while (!ranges.empty()) {
+        const auto [lo, hi] = ranges.back();
+        ranges.pop_back();
+        std::size_t i = lo + 1, j = hi;
+        for (;;) {
+            while (i < j && cmp(lo, i) > 0) ++i;
+            while (j > lo && cmp(lo, j) <= 0) --j;
+            if (i >= j) break;
+            std::swap(v[i], v[j]);
         }
-        v.swap(tmp);
+        std::swap(v[lo], v[j]);
+        if (j + 1 < hi) ranges.emplace_back(j + 1, hi);
+        if (j > lo + 1) ranges.emplace_back(lo, j - 1);
     }
+    return unique;
 }
 
 Value finishSort(NativeCall& c, Object* o, std::vector<SortKey>& keys, int flags,
                  const std::function<int(const SortKey&, const SortKey&)>& cmp) {
     const bool descending = flags & Descending;
-    mergeSort(keys, [&](const SortKey& a, const SortKey& b) {
+    const bool unique = quickSort(keys, [&](const SortKey& a, const SortKey& b) {
         const int r = cmp(a, b);
-        return descending ? r > 0 : r < 0;
+        return descending ? -r : r;
     });
-    if (flags & UniqueSort) {
-        for (std::size_t i = 1; i < keys.size(); ++i) {
-            if (cmp(keys[i - 1], keys[i]) == 0) return Value(0);
-        }
-    }
+    // A refused UNIQUESORT leaves the array as it was.
+    if ((flags & UniqueSort) && !unique) return Value(0);
     if (flags & ReturnIndexedArray) {
         ArrayObject* out = c.vm.newArray();
         for (std::size_t i = 0; i < keys.size(); ++i)
@@ -359,14 +374,15 @@ Value arraySortOn(NativeCall& c) {
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Value xa = x ? x->get(vm, fields[f]) : Value();
             const Value yb = y ? y->get(vm, fields[f]) : Value();
-            int r = compareDefault(vm, xa, yb, fieldFlags[f]);
-            if ((fieldFlags[f] & Descending) != (flags & Descending)) r = -r;
-            if (r != 0) return r;
+            const int r = compareDefault(vm, xa, yb, fieldFlags[f]);
+            if (r != 0) return (fieldFlags[f] & Descending) ? -r : r;
         }
         return 0;
     };
-    // The first field's flags decide the direction, uniqueness and the result form.
-    return finishSort(c, o, keys, fieldFlags.empty() ? flags : fieldFlags[0], cmp);
+    // Each field has its own direction; the first field's flags decide
+    // uniqueness and the result form.
+    const int first = fieldFlags.empty() ? flags : fieldFlags[0];
+    return finishSort(c, o, keys, first & ~Descending, cmp);
 }
 
 }  // namespace
