@@ -97,6 +97,10 @@ std::optional<RunConfig> parseRunArgs(const QStringList& args) {
             c.peaksFile = next();
         else if (a == QStringLiteral("--cpu-budget") || a == QStringLiteral("--wall-budget"))
             c.cpuBudgetSeconds = next().toDouble();
+        else if (a == QStringLiteral("--epoch-ms"))
+            c.epochMs = next().toDouble();
+        else if (a == QStringLiteral("--utc-offset"))
+            c.utcOffsetMinutes = next().toInt();
         else if (a.startsWith(QStringLiteral("--"))) {
             std::fprintf(stderr, "kelvora-swf run: ignoring unknown option %s\n", qPrintable(a));
         } else if (c.movie.isEmpty())
@@ -143,6 +147,8 @@ int runMovie(const QStringList& args) {
     hostOptions.withAudio = cfg.withAudio;
     hostOptions.headless = true;
     hostOptions.scriptTimeoutSeconds = cfg.scriptTimeout;
+    hostOptions.startEpochMs = cfg.epochMs;
+    hostOptions.utcOffsetMinutes = cfg.utcOffsetMinutes;
     installEngineHosts(player, hostOptions);
     if (!player.loadFile(cfg.movie)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(cfg.movie), player.loadErrorDetail().c_str());

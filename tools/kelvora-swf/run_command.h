@@ -7,10 +7,16 @@
 //       [--viewport WxH] [--scale-factor F] [--input EVENTS.json] [--with-audio]
 //       [--sleep] [--script-timeout S] [--capture NAME:WHEN ...] --out-dir DIR
 //       --trace FILE [--audio-peaks FILE] [--teardown] [--cpu-budget S]
+//       [--epoch-ms MS] [--utc-offset MINUTES]
 //
 // --teardown destroys the engine at the end instead of leaving the process at
 // once: a check that a finished movie shuts down cleanly (run it under a
 // sanitizer).
+//
+// Date runs on the conformance suite's calendar unless told otherwise: the
+// movie starts at 2001-02-02 22:20:06 UTC (--epoch-ms) in a zone 5 h 45 min
+// east of UTC (--utc-offset), as the recorded traces were made, so a run
+// prints the same dates on any machine.
 //
 // Exit status 0 whenever the movie loaded, even if it is broken or uses things
 // the engine does not support.
@@ -51,6 +57,8 @@ struct RunConfig {
     // runner's timeout. CPU time, so a loaded machine does not stop a movie
     // that needs only seconds of work.
     double cpuBudgetSeconds = 20.0;
+    double epochMs = 981152406000.0;
+    int utcOffsetMinutes = 5 * 60 + 45;
 };
 
 // Parses the arguments after "run"; returns nullopt (and prints why) on bad usage.

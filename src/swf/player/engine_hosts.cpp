@@ -22,6 +22,8 @@ void installEngineHosts(Player& player, const HostOptions& options) {
     avm1::EngineOptions script;
     script.scriptTimeoutSeconds = options.scriptTimeoutSeconds;
     script.withAudio = options.withAudio;
+    script.startEpochMs = options.startEpochMs;
+    script.utcOffsetMinutes = options.utcOffsetMinutes;
     script.quality = [&player] { return static_cast<int>(player.renderOptions().quality); };
     player.adoptScriptHost(std::make_unique<avm1::ScriptEngine>(script));
 }

@@ -3,6 +3,8 @@
 // Player. The widget and kelvora-swf both call installEngineHosts(), so an engine
 // added here works in the program and in the conformance runs alike.
 
+#include <optional>
+
 namespace swf {
 
 class Player;
@@ -11,6 +13,9 @@ struct HostOptions {
     bool withAudio = true;  // false: sounds are decoded and mixed but never played
     bool headless = false;  // the tool: no audio device, a null sink
     double scriptTimeoutSeconds = 15.0;
+    // Date's clock and zone (see avm1::EngineOptions); unset: the machine's.
+    std::optional<double> startEpochMs;
+    std::optional<int> utcOffsetMinutes;
 };
 
 void installEngineHosts(Player& player, const HostOptions& options);

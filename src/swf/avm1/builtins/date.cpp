@@ -66,17 +66,25 @@ double weekDay(double t) {
     const double r = std::fmod(day(t) + 4, 7);
     return r < 0 ? r + 7 : r;
 }
+// Seconds divide the whole time, not the time within the day: far from 1970
+// the quotient rounds, and the player shows that rounding.
+double positiveMod(double a, double b) {
+    const double r = std::fmod(a, b);
+    return r < 0 ? r + b : r;
+}
 double hourFromTime(double t) { return std::floor(timeWithinDay(t) / 3600000.0); }
 double minFromTime(double t) { return std::fmod(std::floor(timeWithinDay(t) / 60000.0), 60); }
-double secFromTime(double t) { return std::fmod(std::floor(timeWithinDay(t) / 1000.0), 60); }
+double secFromTime(double t) { return positiveMod(std::floor(t / 1000.0), 60); }
 double msFromTime(double t) { return std::fmod(std::floor(timeWithinDay(t)), 1000); }
 
+// The player's MakeTime and MakeDay let infinities through (a time of
+// Infinity is kept, not turned into NaN); only a NaN part, an infinite year
+// or month, or infinities that cancel give NaN.
 double makeTime(double h, double m, double s, double ms) {
-    if (!std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s) || !std::isfinite(ms)) return kNaN;
     return std::trunc(h) * 3600000.0 + std::trunc(m) * 60000.0 + std::trunc(s) * 1000.0 + std::trunc(ms);
 }
 double makeDay(double year, double month, double date) {
-    if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return kNaN;
+    if (!std::isfinite(year) || !std::isfinite(month)) return kNaN;
     year = std::trunc(year);
     month = std::trunc(month);
     date = std::trunc(date);
@@ -85,13 +93,18 @@ double makeDay(double year, double month, double date) {
     const int leap = daysInYear(ym) == 366 ? 1 : 0;
     return dayFromYear(ym) + kMonthStart[leap][static_cast<int>(mn)] + date - 1;
 }
-double makeDate(double d, double t) {
-    if (!std::isfinite(d) || !std::isfinite(t)) return kNaN;
-    return d * kMsPerDay + t;
-}
+double makeDate(double d, double t) { return d * kMsPerDay + t; }
+// Setters clip (ECMAScript TimeClip); the constructor and Date.UTC do not, so
+// new Date(8.64e15 + 1) and new Date(Infinity) keep their values.
 double timeClip(double t) {
     if (!std::isfinite(t) || std::fabs(t) > kMaxTime) return kNaN;
-    return t;
+    return std::trunc(t) + 0.0;
+}
+// The player's double-to-int conversion (the x86 one): NaN, the infinities
+// and everything outside 32 bits become the integer minimum.
+double toIntOrMin(double v) {
+    if (!(v >= -2147483648.0 && v < 2147483648.0)) return -2147483648.0;
+    return std::trunc(v);
 }
 
 // Minutes east of UTC at time t (UTC ms).
@@ -112,7 +125,7 @@ DateData* dataOf(NativeCall& c) {
 }
 
 QString dateToString(Vm& vm, double t) {
-    if (std::isnan(t)) return QStringLiteral("Invalid Date");
+    if (!std::isfinite(t)) return QStringLiteral("Invalid Date");
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -132,13 +145,16 @@ QString dateToString(Vm& vm, double t) {
         .arg(QString::number(static_cast<qint64>(yearFromTime(lt))));
 }
 
-// Reads year, month[, date, hours, minutes, seconds, ms] arguments; two-digit
-// years mean 19xx.
-double timeFromParts(NativeCall& c, bool) {
+// Reads year, month[, date, hours, minutes, seconds, ms] arguments. Every
+// year below 100 counts from 1900 (-1 is 1899); the year then becomes a
+// 32-bit integer the player's way, so a NaN or infinite year is the year
+// -2147483648, not an invalid date.
+double timeFromParts(NativeCall& c) {
     double parts[7] = {0, 0, 1, 0, 0, 0, 0};
     for (std::size_t i = 0; i < 7 && i < c.argc(); ++i) parts[i] = numberArg(c, i);
     double year = parts[0];
-    if (std::isfinite(year) && std::trunc(year) >= 0 && std::trunc(year) <= 99) year = 1900 + std::trunc(year);
+    if (year < 100) year += 1900;
+    year = toIntOrMin(year);
     return makeDate(makeDay(year, parts[1], parts[2]), makeTime(parts[3], parts[4], parts[5], parts[6]));
 }
 
@@ -149,9 +165,9 @@ Value dateCtor(NativeCall& c) {
     } else if (c.argc() == 1) {
         const Value& v = c.arg(0);
         if (Object* o = v.asObject(); o && o->nativeAs<DateData>()) t = o->nativeAs<DateData>()->time;
-        else t = timeClip(c.vm.toNumber(v));
+        else t = c.vm.toNumber(v);
     } else {
-        t = timeClip(utcFromLocal(c.vm, timeFromParts(c, false)));
+        t = utcFromLocal(c.vm, timeFromParts(c));
     }
     if (!c.constructing) {
         // Date() without new is the current time as text.
@@ -163,9 +179,10 @@ Value dateCtor(NativeCall& c) {
     return c.thisv;
 }
 
+// Date.UTC needs at least the year and the month.
 Value dateUTC(NativeCall& c) {
-    if (c.argc() < 2) return Value(kNaN);
-    return Value(timeClip(timeFromParts(c, true)));
+    if (c.argc() < 2) return Value();
+    return Value(timeFromParts(c));
 }
 
 enum class Field { FullYear, Year, Month, Date, Day, Hours, Minutes, Seconds, Milliseconds };
@@ -176,6 +193,23 @@ Value dateGet(NativeCall& c) {
     if (!d) return Value();
     const double t0 = d->time;
     if (std::isnan(t0)) return Value(kNaN);
+    if (std::isinf(t0)) {
+        // Each field is the remainder of the time by its unit, made an
+        // integer and moved into its range; an infinite time's remainders
+        // are NaN, hence the integer minimum plus the range.
+        constexpr double kMin = -2147483648.0;
+        switch (F) {
+        case Field::FullYear: return Value(kMin + 1970);
+        case Field::Year: return Value(kMin + 70);
+        case Field::Month: return Value(0);
+        case Field::Date: return Value(kMin + 1);
+        case Field::Day: return Value(kMin + 7);
+        case Field::Hours: return Value(kMin + 24);
+        case Field::Minutes:
+        case Field::Seconds: return Value(kMin + 60);
+        case Field::Milliseconds: return Value(kMin + 1000);
+        }
+    }
     const double t = Utc ? t0 : localTime(c.vm, t0);
     switch (F) {
     case Field::FullYear: return Value(yearFromTime(t));
@@ -200,7 +234,9 @@ Value dateGetTimezoneOffset(NativeCall& c) {
     DateData* d = dataOf(c);
     if (!d) return Value();
     if (std::isnan(d->time)) return Value(kNaN);
-    return Value(-offsetMinutes(c.vm, d->time));
+    // The difference of the two times in minutes: far from 1970 their
+    // rounding shows (-345.002666666667 near the year 123456800).
+    return Value((d->time - localTime(c.vm, d->time)) / 60000.0);
 }
 
 Value dateSetTime(NativeCall& c) {
@@ -210,24 +246,25 @@ Value dateSetTime(NativeCall& c) {
     return Value(d->time);
 }
 
-// Setters take their argument list starting at `F` and leave the rest.
+// Setters take their argument list starting at `F` and leave the rest. An
+// invalid date stays invalid whatever is set (setFullYear included). Each
+// setter reads odd arguments its own way, as the player's do: a NaN month is
+// January, the minutes setters make every part a 32-bit integer (NaN and
+// the infinities the integer minimum), the others let NaN through.
 template <Field F, bool Utc>
 Value dateSet(NativeCall& c) {
     DateData* d = dataOf(c);
     if (!d) return Value();
-    if (c.argc() == 0) {
+    double t = d->time;
+    if (!std::isfinite(t)) {
         d->time = kNaN;
         return Value(d->time);
-    }
-    double t = d->time;
-    if (std::isnan(t)) {
-        if (F != Field::FullYear && F != Field::Year) return Value(kNaN);
-        t = 0;
     }
     if (!Utc) t = localTime(c.vm, t);
     double year = yearFromTime(t), month = monthFromTime(t), date = dateFromTime(t);
     double h = hourFromTime(t), m = minFromTime(t), s = secFromTime(t), ms = msFromTime(t);
-    auto arg = [&](std::size_t i, double fallback) { return i < c.argc() ? numberArg(c, i) : fallback; };
+    // The first argument is always read (undefined when missing).
+    auto arg = [&](std::size_t i, double fallback) { return i == 0 || i < c.argc() ? numberArg(c, i) : fallback; };
     switch (F) {
     case Field::FullYear:
         year = arg(0, year);
@@ -237,10 +274,13 @@ Value dateSet(NativeCall& c) {
     case Field::Year: {
         year = arg(0, year);
         if (std::isfinite(year) && std::trunc(year) >= 0 && std::trunc(year) <= 99) year = 1900 + std::trunc(year);
+        month = arg(1, month);
+        date = arg(2, date);
         break;
     }
     case Field::Month:
         month = arg(0, month);
+        if (std::isnan(month)) month = 0;
         date = arg(1, date);
         break;
     case Field::Date: date = arg(0, date); break;
@@ -251,9 +291,9 @@ Value dateSet(NativeCall& c) {
         ms = arg(3, ms);
         break;
     case Field::Minutes:
-        m = arg(0, m);
-        s = arg(1, s);
-        ms = arg(2, ms);
+        m = toIntOrMin(arg(0, m));
+        s = toIntOrMin(arg(1, s));
+        ms = toIntOrMin(arg(2, ms));
         break;
     case Field::Seconds:
         s = arg(0, s);

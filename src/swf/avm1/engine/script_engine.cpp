@@ -97,6 +97,8 @@ void ScriptEngine::movieLoaded(Stage& stage) {
         }
     };
     host.timerMs = [this] { return timeMs_; };
+    if (options_.startEpochMs) host.epochMs = [this] { return *options_.startEpochMs + timeMs_; };
+    if (options_.utcOffsetMinutes) host.timezoneOffsetMinutes = [this](double) { return *options_.utcOffsetMinutes; };
     host.level = [this](int n) -> ClipObject* { return n == 0 ? root_ : nullptr; };
     host.keyIsDown = [this](int code) { return keyIsDown(code); };
     host.lastKeyCode = [this] { return lastKey_; };

@@ -40,6 +40,11 @@ struct EngineOptions {
     // The stage quality the movie starts with (0 low .. 3 best), asked when
     // the movie loads.
     std::function<int()> quality;
+    // A fixed calendar for Date: the wall-clock time when the movie starts
+    // (ms since 1970 UTC; it then advances with the movie's own clock) and
+    // the zone's offset in minutes east of UTC. Unset: the machine's.
+    std::optional<double> startEpochMs;
+    std::optional<int> utcOffsetMinutes;
 };
 
 class ScriptEngine : public ScriptHost {
