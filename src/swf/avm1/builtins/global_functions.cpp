@@ -123,14 +123,14 @@ Value globalTargetPath(NativeCall& c) {
 }  // namespace
 
 QString urlEscape(Vm& vm, const QString& s) {
-    // Every byte of the UTF-8 form except letters, digits and a few marks.
+    // Every byte of the UTF-8 form except ASCII letters and digits: unlike
+    // the ECMAScript escape, the player also encodes "@*_+-./" ("-" is %2D).
     const QByteArray bytes = vm.swfVersion() >= 6 ? s.toUtf8() : s.toLatin1();
     QString out;
     static const char* hex = "0123456789ABCDEF";
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-            b == '@' || b == '*' || b == '_' || b == '-' || b == '.' || b == '/' || b == '+') {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) {
             out += QLatin1Char(static_cast<char>(b));
         } else {
             out += u'%';
