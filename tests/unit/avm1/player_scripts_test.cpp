@@ -234,3 +234,33 @@ TEST(Avm1Player, ImportsThatCannotBeHadLeaveTheMoviePlaying) {
 
 }  // namespace
 }  // namespace swf
+
+namespace swf {
+namespace {
+
+// new Date() reads the clock the host gives: the movie's start time, moved on
+// by the movie's own clock, in the host's zone.
+TEST(Avm1Player, DateFollowsTheHostClockAndZone) {
+    swfw::Actions now;
+    now.push({std::int32_t{0}, std::string("Date")}).op(0x40).trace();  // trace(new Date())
+    const swfw::TagList tags = {swfw::doAction(now), swfw::showFrame(), swfw::showFrame(), swfw::showFrame(),
+                                swfw::showFrame(), swfw::showFrame(), swfw::showFrame(), swfw::showFrame(),
+                                swfw::showFrame(), swfw::showFrame(), swfw::showFrame(), swfw::doAction(now),
+                                swfw::showFrame()};
+    Player player;
+    HostOptions options;
+    options.headless = true;
+    options.withAudio = false;
+    options.startEpochMs = 981152406000.0;  // 2001-02-02 22:20:06 UTC
+    options.utcOffsetMinutes = 5 * 60 + 45;
+    installEngineHosts(player, options);
+    ASSERT_TRUE(player.loadBytes(movie(tags)));
+    std::string log;
+    player.stage()->setTraceHandler([&log](const std::string& line) { log += line + "\n"; });
+    for (int i = 0; i < 11; ++i) player.runFrame();
+    // Ten frames at 10 fps later, a second has gone by.
+    EXPECT_EQ(log, "Sat Feb 3 04:05:06 GMT+0545 2001\nSat Feb 3 04:05:07 GMT+0545 2001\n");
+}
+
+}  // namespace
+}  // namespace swf
