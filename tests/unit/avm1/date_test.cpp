@@ -63,6 +63,23 @@ TEST(Avm1Date, ConstructorKeepsTheNumberItIsGiven) {
     EXPECT_TRUE(std::isnan(f.number(f.call(inf, QStringLiteral("getTimezoneOffset")))));
 }
 
+TEST(Avm1Date, FarTimesKeepAThirtyTwoBitYear) {
+    // Past about 6.8e19 ms the year leaves 32 bits and reads as the integer
+    // minimum plus 1970; the day of the year keeps counting from there.
+    DateFixture f;
+    const double t = -6.77681005680783e19;
+    const Value d = f.date({Value(t)});
+    EXPECT_EQ(f.text(d), QStringLiteral("Mon Jan -719528 00:00:00 GMT+0545 -2147481678"));
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("getUTCDate"))), -719529);
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("getUTCMinutes"))), 15);
+    for (double far : {1e300, -1e300, 1.7976931348623157e308, 6.9e19}) {
+        const Value v = f.date({Value(far)});
+        EXPECT_EQ(f.number(f.call(v, QStringLiteral("getFullYear"))), -2147481678.0) << far;
+        EXPECT_FALSE(f.text(v).isEmpty());
+        EXPECT_TRUE(std::isnan(f.number(f.call(v, QStringLiteral("setMonth"), {Value(1)})))) << far;
+    }
+}
+
 TEST(Avm1Date, UtcArgumentsAndYears) {
     DateFixture f;
     const struct {

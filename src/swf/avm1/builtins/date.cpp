@@ -38,10 +38,16 @@ double dayFromYear(double y) {
     return 365 * (y - 1970) + std::floor((y - 1969) / 4) - std::floor((y - 1901) / 100) +
            std::floor((y - 1601) / 400);
 }
+// The player keeps the year in a 32-bit integer: estimated from the mean
+// length of a year, then corrected. An estimate outside 32 bits becomes the
+// integer minimum (then 1970 is added), so times beyond about 6.8e19 ms all
+// fall in the year -2147481678.
 double yearFromTime(double t) {
-    double y = std::floor(t / (kMsPerDay * 365.2425)) + 1970;
-    while (dayFromYear(y) * kMsPerDay > t) --y;
-    while (dayFromYear(y + 1) * kMsPerDay <= t) ++y;
+    const double estimate = std::floor(t / (kMsPerDay * 365.2425));
+    if (!(estimate >= -2147483648.0 && estimate < 2147483648.0)) return -2147483648.0 + 1970;
+    double y = estimate + 1970;
+    for (int i = 0; i < 4 && dayFromYear(y) * kMsPerDay > t; ++i) --y;
+    for (int i = 0; i < 4 && dayFromYear(y + 1) * kMsPerDay <= t; ++i) ++y;
     return y;
 }
 bool inLeapYear(double t) { return daysInYear(yearFromTime(t)) == 366; }
@@ -66,14 +72,14 @@ double weekDay(double t) {
     const double r = std::fmod(day(t) + 4, 7);
     return r < 0 ? r + 7 : r;
 }
-// Seconds divide the whole time, not the time within the day: far from 1970
-// the quotient rounds, and the player shows that rounding.
+// Hours, minutes and seconds divide the whole time, not the time within the
+// day: far from 1970 the quotient rounds, and the player shows that rounding.
 double positiveMod(double a, double b) {
     const double r = std::fmod(a, b);
     return r < 0 ? r + b : r;
 }
-double hourFromTime(double t) { return std::floor(timeWithinDay(t) / 3600000.0); }
-double minFromTime(double t) { return std::fmod(std::floor(timeWithinDay(t) / 60000.0), 60); }
+double hourFromTime(double t) { return positiveMod(std::floor(t / 3600000.0), 24); }
+double minFromTime(double t) { return positiveMod(std::floor(t / 60000.0), 60); }
 double secFromTime(double t) { return positiveMod(std::floor(t / 1000.0), 60); }
 double msFromTime(double t) { return std::fmod(std::floor(timeWithinDay(t)), 1000); }
 
@@ -135,7 +141,7 @@ QString dateToString(Vm& vm, double t) {
     return QStringLiteral("%1 %2 %3 %4:%5:%6 GMT%7%8%9 %10")
         .arg(QString::fromLatin1(days[static_cast<int>(weekDay(lt))]),
              QString::fromLatin1(months[static_cast<int>(monthFromTime(lt))]))
-        .arg(static_cast<int>(dateFromTime(lt)))
+        .arg(static_cast<int>(toIntOrMin(dateFromTime(lt))))
         .arg(static_cast<int>(hourFromTime(lt)), 2, 10, QLatin1Char('0'))
         .arg(static_cast<int>(minFromTime(lt)), 2, 10, QLatin1Char('0'))
         .arg(static_cast<int>(secFromTime(lt)), 2, 10, QLatin1Char('0'))
