@@ -80,6 +80,24 @@ TEST(Avm1Date, FarTimesKeepAThirtyTwoBitYear) {
     }
 }
 
+TEST(Avm1Date, TheShownHourRoundsFarFrom1970) {
+    // -8.64e15 - 1 is 23:59:59.999 UTC on 19 April 271822 BC; getUTCHours
+    // shows 0 (the time plus half a millisecond rounds to even there), but
+    // a setter keeps the true hour.
+    DateFixture f;
+    const double t = -8.64e15 - 1;
+    const Value d = f.date({Value(t)});
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("getUTCHours"))), 0);
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("getUTCMinutes"))), 59);
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("getUTCDate"))), 19);
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("getHours"))), 5);
+    EXPECT_EQ(f.number(f.call(d, QStringLiteral("setUTCFullYear"), {Value(2000)})), 956188799999.0);
+    // Near 1970 a millisecond before the hour is still the hour before.
+    const Value near = f.date({Value(3599999.0)});
+    EXPECT_EQ(f.number(f.call(near, QStringLiteral("getUTCHours"))), 0);
+    EXPECT_EQ(f.text(f.date({Value(-1.0)})), QStringLiteral("Thu Jan 1 05:44:59 GMT+0545 1970"));
+}
+
 TEST(Avm1Date, UtcArgumentsAndYears) {
     DateFixture f;
     const struct {

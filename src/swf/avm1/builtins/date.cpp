@@ -79,6 +79,12 @@ double positiveMod(double a, double b) {
     return r < 0 ? r + b : r;
 }
 double hourFromTime(double t) { return positiveMod(std::floor(t / 3600000.0), 24); }
+// The hour getHours and toString show: the player takes it from the time
+// plus half a millisecond. Below 2^52 ms that changes nothing for whole
+// milliseconds; beyond, where doubles are whole numbers, the sum rounds to
+// an even millisecond, so an odd time one millisecond before the hour
+// (-8.64e15 - 1) shows the next hour. Setters keep the true hour.
+double shownHourFromTime(double t) { return positiveMod(std::floor((t + 0.5) / 3600000.0), 24); }
 double minFromTime(double t) { return positiveMod(std::floor(t / 60000.0), 60); }
 double secFromTime(double t) { return positiveMod(std::floor(t / 1000.0), 60); }
 double msFromTime(double t) { return std::fmod(std::floor(timeWithinDay(t)), 1000); }
@@ -142,7 +148,7 @@ QString dateToString(Vm& vm, double t) {
         .arg(QString::fromLatin1(days[static_cast<int>(weekDay(lt))]),
              QString::fromLatin1(months[static_cast<int>(monthFromTime(lt))]))
         .arg(static_cast<int>(toIntOrMin(dateFromTime(lt))))
-        .arg(static_cast<int>(hourFromTime(lt)), 2, 10, QLatin1Char('0'))
+        .arg(static_cast<int>(shownHourFromTime(lt)), 2, 10, QLatin1Char('0'))
         .arg(static_cast<int>(minFromTime(lt)), 2, 10, QLatin1Char('0'))
         .arg(static_cast<int>(secFromTime(lt)), 2, 10, QLatin1Char('0'))
         .arg(off < 0 ? QStringLiteral("-") : QStringLiteral("+"))
@@ -223,7 +229,7 @@ Value dateGet(NativeCall& c) {
     case Field::Month: return Value(monthFromTime(t));
     case Field::Date: return Value(dateFromTime(t));
     case Field::Day: return Value(weekDay(t));
-    case Field::Hours: return Value(hourFromTime(t));
+    case Field::Hours: return Value(shownHourFromTime(t));
     case Field::Minutes: return Value(minFromTime(t));
     case Field::Seconds: return Value(secFromTime(t));
     case Field::Milliseconds: return Value(msFromTime(t));
