@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "script_fixture.h"
+#include "swf/avm1/array_object.h"
 
 using namespace swf::avm1;
 using namespace swf::avm1::testing;
@@ -30,6 +31,22 @@ TEST(Avm1Limits, EndlessLoopIsAbortedAndTheNextScriptRuns) {
     ActionBuilder next;
     next.pushString(QStringLiteral("next frame")).trace();
     EXPECT_EQ(f.run(next), QStringLiteral("next frame\n"));
+}
+
+TEST(Avm1Limits, AQuadraticSortRunsIntoTheBudget) {
+    // Equal (or sorted) elements are the player's quicksort's worst case:
+    // 100000 of them would take about 5e9 comparisons.
+    ScriptFixture f(7, shortBudget());
+    const std::vector<Value> items(100000, Value(QStringLiteral("same")));
+    ArrayObject* array = f.vm.newArray(items);
+    ASSERT_NE(array, nullptr);
+    const Value a(static_cast<Object*>(array));
+    f.vm.beginFrame();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_THROW(f.vm.callMethod(a, QStringLiteral("sort"), {}), ScriptAbort);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    // The array is as it was.
+    EXPECT_EQ(f.vm.toNumber(a.asObject()->get(f.vm, QStringLiteral("length"))), 100000);
 }
 
 TEST(Avm1Limits, EndlessRecursionStopsAt256Levels) {

@@ -301,6 +301,9 @@ Value finishSort(NativeCall& c, Object* o, std::vector<SortKey>& keys, int flags
                  const std::function<int(const SortKey&, const SortKey&)>& cmp) {
     const bool descending = flags & Descending;
     const bool unique = quickSort(keys, [&](const SortKey& a, const SortKey& b) {
+        // The first-element pivot makes sorted input quadratic: a long sort
+        // counts against the frame's time budget like a script loop does.
+        c.vm.checkBudget();
         const int r = cmp(a, b);
         return descending ? -r : r;
     });
