@@ -66,6 +66,18 @@ TEST(Avm1ArraySort, OptionFlags) {
     }
 }
 
+TEST(Avm1ArraySort, OptionsAfterAMissingCompareFunction) {
+    LibFixture f(8);
+    for (const Value& none : {Value(), Value::null()}) {
+        const Value a = f.array({Value(10), Value(9), Value(100)});
+        f.call(a, QStringLiteral("sort"), {none, Value(kNumeric | kDescending)});
+        EXPECT_EQ(f.text(a), QStringLiteral("100,10,9"));
+    }
+    const Value a = f.array({Value(10), Value(9), Value(100)});
+    f.call(a, QStringLiteral("sort"), {Value()});
+    EXPECT_EQ(f.text(a), QStringLiteral("10,100,9"));
+}
+
 TEST(Avm1ArraySort, ComparatorSeesThePivotFirst) {
     // Pivot 2 (the first element) against 3 and 1 from both ends, swap, then
     // the scans meet and the pivot moves to the middle.

@@ -328,6 +328,8 @@ Value arraySort(NativeCall& c) {
     if (Object* f = objectArg(c, 0); f && f->asFunction()) {
         compare = f;
         next = 1;
+    } else if (c.argc() > 1 && c.arg(0).isNullish()) {
+        next = 1;  // sort(null, options): no compare function, the options second
     }
     if (next < c.argc() && !c.arg(next).isNullish()) flags = c.vm.toInt32(c.arg(next));
     const std::uint32_t len = lengthOf(c.vm, o);
