@@ -154,17 +154,35 @@ void FlashWidget::focusInEvent(QFocusEvent* event) {
     Q_EMIT focusEntered();
 }
 
+namespace {
+
+// The mouse buttons as Flash's virtual keys (Key.isDown); 0 for the others.
+int mouseVirtualKey(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 void FlashWidget::mousePressEvent(QMouseEvent* event) {
-    if (d->player && event->button() == Qt::LeftButton) {
-        d->player->mouseDown(event->position(), rect());
+    if (int vk = mouseVirtualKey(event->button()); d->player && vk) {
+        d->player->mouseDown(event->position(), rect(), vk);
         update();
     }
     QWidget::mousePressEvent(event);
 }
 
 void FlashWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (d->player && event->button() == Qt::LeftButton) {
-        d->player->mouseUp(event->position(), rect());
+    if (int vk = mouseVirtualKey(event->button()); d->player && vk) {
+        d->player->mouseUp(event->position(), rect(), vk);
         update();
     }
     QWidget::mouseReleaseEvent(event);

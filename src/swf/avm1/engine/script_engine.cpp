@@ -401,8 +401,8 @@ QString ScriptEngine::classKeyFor(ClipObject* base, const QString& symbol) const
 }
 
 bool ScriptEngine::keyIsDown(int code) const {
-    // Virtual key 1 is the (left) mouse button.
-    if (code == 1 && stage_) return stage_->mouseIsDown();
+    // Virtual keys 1, 2 and 4 are the left, right and middle mouse buttons.
+    if ((code == 1 || code == 2 || code == 4) && stage_) return stage_->mouseButtonDown(code);
     return code >= 0 && code < static_cast<int>(keys_.size()) && keys_[code];
 }
 
