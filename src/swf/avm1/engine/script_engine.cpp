@@ -101,6 +101,8 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.keyIsDown = [this](int code) { return keyIsDown(code); };
     host.lastKeyCode = [this] { return lastKey_; };
     host.lastCharCode = [this] { return lastChar_; };
+    host.focus = [this] { return focusPath(); };
+    host.setFocus = [this](const Value& target) { return setFocus(target); };
     host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
     host.stageHeight = [this] { return stage_->movie().header().frameSize.height() / 20.0; };
     host.withAudio = options_.withAudio;
@@ -380,10 +382,12 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
 void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
     if (!vm_) return;
     if (keyCode >= 0 && keyCode < static_cast<int>(keys_.size())) keys_[keyCode] = down;
+    // getCode and getAscii answer for the last key pressed or released.
     lastKey_ = keyCode;
-    if (down) lastChar_ = charCode;
+    lastChar_ = charCode;
     const Value args[] = {Value(down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"))};
     runScriptEntry(*vm_, [&] { broadcast(QStringLiteral("Key"), args); });
+    focusedKeyEvent(down);
 }
 
 void ScriptEngine::broadcast(const QString& global, std::span<const Value> args) {

@@ -81,6 +81,15 @@ public:
     // (slash path, "" for none); kept from the end of the last drag.
     QString dropTarget(const DisplayClip* clip);
 
+    // Selection's keyboard focus (script_engine_focus.cpp).
+    Value focusPath();
+    bool setFocus(const Value& target);
+    // Moves the focus to `obj` (null: none), telling the old and the new
+    // holder and the Selection listeners.
+    void moveFocus(DisplayObject* obj);
+    // onKeyDown / onKeyUp of the focused clip or button.
+    void focusedKeyEvent(bool down);
+
     // attachMovie / duplicateMovieClip: the init object whose properties the
     // next created clip gets before its constructor runs.
     void setPendingInit(Object* init) { pendingInit_ = init; }
@@ -148,6 +157,8 @@ private:
     void processDataLoads();
     QString fileText(const std::vector<uint8_t>& bytes) const;
     std::vector<LoadedClip> awaitingInit_;  // onLoadInit after their first frame
+    std::weak_ptr<DisplayObject> focus_;
+    bool canTakeFocus(DisplayClip& clip);
     QString lastDropTarget_;
     const DisplayClip* lastDragged_ = nullptr;
     DisplayObject* clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y);
