@@ -238,6 +238,9 @@ int runMovie(const QStringList& args) {
                 case InputEvent::Type::MouseUp:
                     player.mouseUp(pos, area, e.button);
                     break;
+                case InputEvent::Type::MouseWheel:
+                    player.mouseWheel(e.wheel);
+                    break;
                 case InputEvent::Type::KeyDown:
                     player.keyDown(e.keyCode, e.charCode);
                     break;

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -195,6 +196,17 @@ void FlashWidget::mouseMoveEvent(QMouseEvent* event) {
         if (!dirty.isEmpty()) update(dirty);
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void FlashWidget::wheelEvent(QWheelEvent* event) {
+    // One notch (120 eighths of a degree) scrolls three lines, as Flash counts them.
+    const int lines = event->angleDelta().y() * 3 / 120;
+    if (d->player && lines) {
+        d->player->mouseMove(event->position(), rect());
+        d->player->mouseWheel(lines);
+        update();
+    }
+    event->accept();
 }
 
 void FlashWidget::keyPressEvent(QKeyEvent* event) {

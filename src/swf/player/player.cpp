@@ -385,6 +385,10 @@ void Player::mouseUp(QPointF pos, const QRectF& area, int virtualKey) {
     stage_->mouseUp(t.x(), t.y());
 }
 
+void Player::mouseWheel(int lines) {
+    if (stage_ && started_) stage_->mouseWheel(lines);
+}
+
 void Player::keyDown(int code, int ch) {
     if (stage_ && started_) stage_->keyDown(code, ch);
 }

@@ -113,6 +113,8 @@ class Player {
     // `virtualKey` is the button as Key.isDown numbers it: 1 left, 2 right, 4 middle.
     void mouseDown(QPointF pos, const QRectF& area, int virtualKey = 1);
     void mouseUp(QPointF pos, const QRectF& area, int virtualKey = 1);
+    // Mouse.onMouseWheel: `lines` up (positive) or down.
+    void mouseWheel(int lines);
     void keyDown(int flashKeyCode, int charCode);
     void keyUp(int flashKeyCode, int charCode);
     bool cursorOverButton() const;

@@ -147,6 +147,7 @@ class Stage {
     void mouseMove(double x, double y);
     void mouseDown(double x, double y);
     void mouseUp(double x, double y);
+    void mouseWheel(int lines);
     void keyDown(int keyCode, int charCode);
     void keyUp(int keyCode, int charCode);
     double mouseX() const { return mouseX_; }

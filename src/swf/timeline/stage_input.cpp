@@ -303,6 +303,11 @@ void Stage::mouseUp(double x, double y) {
     drainActions();
 }
 
+void Stage::mouseWheel(int lines) {
+    if (script_) script_->mouseEvent(MouseEventKind::Wheel, mouseX_ / 20.0, mouseY_ / 20.0, lines);
+    drainActions();
+}
+
 void Stage::otherMouseButton(int virtualKey, bool down) {
     if (virtualKey != 2 && virtualKey != 4) return;
     if (down)

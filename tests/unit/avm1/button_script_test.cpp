@@ -158,6 +158,22 @@ TEST(ButtonPointer, OnlyTheLeftButtonPressesButtonsTheOthersReachKeyIsDown) {
     }
 }
 
+TEST(ButtonPointer, TheWheelTellsMouseListenersTheLinesAndTheClipUnderThePointer) {
+    ButtonMovie m("stop(); Mouse.addListener({onMouseWheel: function (d, t) { trace(d + ' ' + t); }});");
+    ASSERT_TRUE(m.player);
+    const struct {
+        double at;
+        int lines;
+        const char* traced;
+    } cases[] = {{kOver, 3, "3 _level0\n"}, {kAway, -3, "-3 undefined\n"}};
+    for (const auto& c : cases) {
+        m.stage().mouseMove(c.at, c.at);
+        m.taken();
+        m.player->mouseWheel(c.lines);
+        EXPECT_EQ(m.taken(), c.traced) << c.lines;
+    }
+}
+
 const char* const kFocusHandlers = R"(
 stop();
 _root.createEmptyMovieClip('m', 5);
@@ -213,6 +229,40 @@ TEST(SelectionFocus, OnlyTheFocusedObjectHearsItsKeyHandlers) {
         m.stage().keyDown(65, 'a');
         m.stage().keyUp(65, 'a');
         EXPECT_EQ(m.taken(), c.traced) << c.focus;
+    }
+}
+
+TEST(SelectionFocus, TabWalksThePageOrderOrTheTabIndexOrder) {
+    // An input field at y 50 px, the button at 100 px, a clip with onPress at 300 px.
+    const std::string page = R"(
+stop();
+_root.createTextField('t', 6, 200, 50, 100, 20); t.type = 'input';
+_root.createEmptyMovieClip('m', 5); m.onPress = function () {};
+m.beginFill(0); m.moveTo(10, 300); m.lineTo(50, 300); m.lineTo(50, 340); m.lineTo(10, 300); m.endFill();
+Selection.addListener({onSetFocus: function (o, n) { trace(n); }});
+)";
+    const struct {
+        const char* script;
+        int tabs;
+        bool shift;
+        const char* traced;
+    } cases[] = {
+        {"", 4, false, "_level0.t\n_level0.b\n_level0.m\n_level0.t\n"},
+        {"", 2, true, "_level0.m\n_level0.b\n"},
+        {"b.tabIndex = 2; m.tabIndex = 1;", 3, false, "_level0.m\n_level0.b\n_level0.m\n"},
+        {"b.tabEnabled = false;", 2, false, "_level0.t\n_level0.m\n"},
+        {"m.tabEnabled = false; t.tabEnabled = false;", 2, false, "_level0.b\n"},
+    };
+    for (const auto& c : cases) {
+        ButtonMovie m(page + c.script);
+        ASSERT_TRUE(m.player) << c.script;
+        m.taken();
+        if (c.shift) m.stage().keyDown(16, 0);
+        for (int i = 0; i < c.tabs; ++i) {
+            m.stage().keyDown(9, 9);
+            m.stage().keyUp(9, 9);
+        }
+        EXPECT_EQ(m.taken(), c.traced) << c.script << (c.shift ? " shift" : "");
     }
 }
 

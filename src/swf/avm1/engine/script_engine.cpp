@@ -369,10 +369,15 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
         case MouseEventKind::Move: name = QStringLiteral("onMouseMove"); break;
         case MouseEventKind::Down: name = QStringLiteral("onMouseDown"); break;
         case MouseEventKind::Up: name = QStringLiteral("onMouseUp"); break;
-        case MouseEventKind::Wheel:
+        case MouseEventKind::Wheel: {
+            // onMouseWheel(delta, scrollTarget): the topmost clip under the pointer.
             name = QStringLiteral("onMouseWheel");
             args.push_back(Value(wheelDelta));
+            DisplayObject* under = clipUnder(stage_->root(), nullptr, stage_->mouseX(), stage_->mouseY());
+            DisplayClip* target = under ? clipFor(under) : nullptr;
+            args.push_back(target ? Value(static_cast<Object*>(target)) : Value());
             break;
+        }
         }
         args[0] = Value(name);
         broadcast(QStringLiteral("Mouse"), args);
@@ -388,6 +393,7 @@ void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
     const Value args[] = {Value(down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"))};
     runScriptEntry(*vm_, [&] { broadcast(QStringLiteral("Key"), args); });
     focusedKeyEvent(down);
+    if (down && keyCode == 9) tabFocus(keyIsDown(16));
 }
 
 void ScriptEngine::broadcast(const QString& global, std::span<const Value> args) {

@@ -89,6 +89,8 @@ public:
     void moveFocus(DisplayObject* obj);
     // onKeyDown / onKeyUp of the focused clip or button.
     void focusedKeyEvent(bool down);
+    // Tab (backwards with Shift): the focus moves to the next object in tab order.
+    void tabFocus(bool backwards);
 
     // attachMovie / duplicateMovieClip: the init object whose properties the
     // next created clip gets before its constructor runs.
@@ -159,6 +161,12 @@ private:
     std::vector<LoadedClip> awaitingInit_;  // onLoadInit after their first frame
     std::weak_ptr<DisplayObject> focus_;
     bool canTakeFocus(DisplayClip& clip);
+    struct TabStop {
+        DisplayObject* obj;
+        std::optional<double> tabIndex;
+        int32_t top, left;  // stage twips
+    };
+    void collectTabStops(DisplayObject& obj, std::vector<TabStop>& out);
     QString lastDropTarget_;
     const DisplayClip* lastDragged_ = nullptr;
     DisplayObject* clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y);
