@@ -246,8 +246,8 @@ class Stage {
     // Mouse
     double mouseX_ = 0, mouseY_ = 0;
     bool mouseDown_ = false;
-    bool pointerKnown_ = false;
-    uint8_t otherButtons_ = 0;  // bits of the virtual keys 2 and 4  // no position until the first mouse event
+    bool pointerKnown_ = false;  // no position until the first mouse event
+    uint8_t otherButtons_ = 0;   // bits of the virtual keys 2 and 4
     std::weak_ptr<DisplayObject> hover_;
     std::weak_ptr<DisplayObject> pressed_;
 };

@@ -174,6 +174,22 @@ TEST(ButtonPointer, TheWheelTellsMouseListenersTheLinesAndTheClipUnderThePointer
     }
 }
 
+TEST(KeyState, CapsLockAndNumLockToggleWithEachPress) {
+    ButtonMovie m("stop(); Key.addListener({onKeyUp: function () { trace(Key.isToggled(20) + ' ' + "
+                  "Key.isToggled(144) + ' ' + Key.isToggled(65) + ' ' + Key.getCode()); }});");
+    ASSERT_TRUE(m.player);
+    const struct {
+        int key;
+        const char* traced;
+    } presses[] = {{20, "true false false 20\n"}, {144, "true true false 144\n"}, {65, "true true false 65\n"},
+                   {20, "false true false 20\n"}};
+    for (const auto& p : presses) {
+        m.stage().keyDown(p.key, 0);
+        m.stage().keyUp(p.key, 0);
+        EXPECT_EQ(m.taken(), p.traced) << p.key;
+    }
+}
+
 const char* const kFocusHandlers = R"(
 stop();
 _root.createEmptyMovieClip('m', 5);

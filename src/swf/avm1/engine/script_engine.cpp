@@ -101,6 +101,7 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.keyIsDown = [this](int code) { return keyIsDown(code); };
     host.lastKeyCode = [this] { return lastKey_; };
     host.lastCharCode = [this] { return lastChar_; };
+    host.keyIsToggled = [this](int code) { return (code == 20 && toggled_[1]) || (code == 144 && toggled_[0]); };
     host.focus = [this] { return focusPath(); };
     host.setFocus = [this](const Value& target) { return setFocus(target); };
     host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
@@ -386,7 +387,11 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
 
 void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
     if (!vm_) return;
-    if (keyCode >= 0 && keyCode < static_cast<int>(keys_.size())) keys_[keyCode] = down;
+    if (keyCode >= 0 && keyCode < static_cast<int>(keys_.size())) {
+        // Caps Lock (20) and Num Lock (144) turn on and off with each press.
+        if (down && !keys_[keyCode] && (keyCode == 20 || keyCode == 144)) toggled_[keyCode == 20] ^= true;
+        keys_[keyCode] = down;
+    }
     // getCode and getAscii answer for the last key pressed or released.
     lastKey_ = keyCode;
     lastChar_ = charCode;

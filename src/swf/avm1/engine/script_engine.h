@@ -135,6 +135,7 @@ private:
     std::vector<bool> keys_;
     int lastKey_ = 0;
     int lastChar_ = 0;
+    bool toggled_[2] = {false, false};  // Num Lock, Caps Lock
     DisplayClip* dragged_ = nullptr;
     Object* pendingInit_ = nullptr;
     bool dragLockCenter_ = false;
