@@ -85,11 +85,10 @@ std::vector<std::vector<InputEvent>> loadInputEvents(const QString& path, QStrin
                              ? o.value(QStringLiteral("codepoint")).toInt()
                              : o.value(QStringLiteral("codepoint")).toString().at(0).unicode();
         }
-        // Left-button only: Flash AVM1 sees no other buttons.
-        if ((e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp) &&
-            o.value(QStringLiteral("btn")).toString(QStringLiteral("Left")) !=
-                QStringLiteral("Left"))
-            continue;
+        if (e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp) {
+            const QString btn = o.value(QStringLiteral("btn")).toString(QStringLiteral("Left"));
+            e.button = btn == QStringLiteral("Right") ? 2 : btn == QStringLiteral("Middle") ? 4 : 1;
+        }
         batches.back().push_back(e);
     }
     return batches;

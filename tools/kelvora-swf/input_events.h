@@ -14,6 +14,7 @@ struct InputEvent {
     int keyCode = 0;      // Flash key code
     int charCode = 0;
     int wheel = 0;
+    int button = 1;  // the mouse button as a Flash virtual key: 1 left, 2 right, 4 middle
 };
 
 // Batches in order; batch i is injected after iteration i+1.

@@ -239,10 +239,13 @@ int runMovie(const QStringList& args) {
                     player.mouseMove(pos, area);
                     break;
                 case InputEvent::Type::MouseDown:
-                    player.mouseDown(pos, area);
+                    player.mouseDown(pos, area, e.button);
                     break;
                 case InputEvent::Type::MouseUp:
-                    player.mouseUp(pos, area);
+                    player.mouseUp(pos, area, e.button);
+                    break;
+                case InputEvent::Type::MouseWheel:
+                    player.mouseWheel(e.wheel);
                     break;
                 case InputEvent::Type::KeyDown:
                     player.keyDown(e.keyCode, e.charCode);

@@ -95,6 +95,13 @@ struct VmHost {
     std::function<bool(int)> keyIsDown;
     std::function<int()> lastKeyCode;
     std::function<int()> lastCharCode;
+    // Key.isToggled: Caps Lock (20) and Num Lock (144) on.
+    std::function<bool(int)> keyIsToggled;
+    // Selection's keyboard focus: the focused object's target path (null for
+    // none), and moving it to a clip, button or text field given as an object
+    // or a path (null or undefined clears it); false when that cannot have it.
+    std::function<Value()> focus;
+    std::function<bool(const Value&)> setFocus;
     // Stage size in pixels (Stage.width / height).
     std::function<double()> stageWidth;
     std::function<double()> stageHeight;

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -154,17 +155,35 @@ void FlashWidget::focusInEvent(QFocusEvent* event) {
     Q_EMIT focusEntered();
 }
 
+namespace {
+
+// The mouse buttons as Flash's virtual keys (Key.isDown); 0 for the others.
+int mouseVirtualKey(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 void FlashWidget::mousePressEvent(QMouseEvent* event) {
-    if (d->player && event->button() == Qt::LeftButton) {
-        d->player->mouseDown(event->position(), rect());
+    if (int vk = mouseVirtualKey(event->button()); d->player && vk) {
+        d->player->mouseDown(event->position(), rect(), vk);
         update();
     }
     QWidget::mousePressEvent(event);
 }
 
 void FlashWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (d->player && event->button() == Qt::LeftButton) {
-        d->player->mouseUp(event->position(), rect());
+    if (int vk = mouseVirtualKey(event->button()); d->player && vk) {
+        d->player->mouseUp(event->position(), rect(), vk);
         update();
     }
     QWidget::mouseReleaseEvent(event);
@@ -177,6 +196,17 @@ void FlashWidget::mouseMoveEvent(QMouseEvent* event) {
         if (!dirty.isEmpty()) update(dirty);
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void FlashWidget::wheelEvent(QWheelEvent* event) {
+    // One notch (120 eighths of a degree) scrolls three lines, as Flash counts them.
+    const int lines = event->angleDelta().y() * 3 / 120;
+    if (d->player && lines) {
+        d->player->mouseMove(event->position(), rect());
+        d->player->mouseWheel(lines);
+        update();
+    }
+    event->accept();
 }
 
 void FlashWidget::keyPressEvent(QKeyEvent* event) {

@@ -371,16 +371,22 @@ void Player::mouseMove(QPointF pos, const QRectF& area) {
     stage_->mouseMove(t.x(), t.y());
 }
 
-void Player::mouseDown(QPointF pos, const QRectF& area) {
+void Player::mouseDown(QPointF pos, const QRectF& area, int virtualKey) {
     if (!stage_ || !started_) return;
+    if (virtualKey != 1) return stage_->otherMouseButton(virtualKey, true);
     QPointF t = toStageTwips(pos, area);
     stage_->mouseDown(t.x(), t.y());
 }
 
-void Player::mouseUp(QPointF pos, const QRectF& area) {
+void Player::mouseUp(QPointF pos, const QRectF& area, int virtualKey) {
     if (!stage_ || !started_) return;
+    if (virtualKey != 1) return stage_->otherMouseButton(virtualKey, false);
     QPointF t = toStageTwips(pos, area);
     stage_->mouseUp(t.x(), t.y());
+}
+
+void Player::mouseWheel(int lines) {
+    if (stage_ && started_) stage_->mouseWheel(lines);
 }
 
 void Player::keyDown(int code, int ch) {

@@ -110,8 +110,11 @@ class Player {
 
     // Input in coordinates of `area` (the same area given to render()).
     void mouseMove(QPointF pos, const QRectF& area);
-    void mouseDown(QPointF pos, const QRectF& area);
-    void mouseUp(QPointF pos, const QRectF& area);
+    // `virtualKey` is the button as Key.isDown numbers it: 1 left, 2 right, 4 middle.
+    void mouseDown(QPointF pos, const QRectF& area, int virtualKey = 1);
+    void mouseUp(QPointF pos, const QRectF& area, int virtualKey = 1);
+    // Mouse.onMouseWheel: `lines` up (positive) or down.
+    void mouseWheel(int lines);
     void keyDown(int flashKeyCode, int charCode);
     void keyUp(int flashKeyCode, int charCode);
     bool cursorOverButton() const;

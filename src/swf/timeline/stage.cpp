@@ -148,6 +148,7 @@ void Stage::runFrame(double frameMs) {
     drainActions();
     if (script_) script_->frameFinished(frameMs);
     drainActions();
+    refreshPointer();
     if (sound_) sound_->frameAdvanced(frameMs);
     ++framesRun_;
 }

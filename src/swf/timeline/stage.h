@@ -147,11 +147,19 @@ class Stage {
     void mouseMove(double x, double y);
     void mouseDown(double x, double y);
     void mouseUp(double x, double y);
+    void mouseWheel(int lines);
     void keyDown(int keyCode, int charCode);
     void keyUp(int keyCode, int charCode);
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     bool mouseIsDown() const { return mouseDown_; }
+    // The right (virtual key 2) and middle (4) buttons: scripts see them only
+    // through Key.isDown; buttons and mouse events answer to the left one alone.
+    void otherMouseButton(int virtualKey, bool down);
+    // Key.isDown for the mouse's virtual keys 1 (left), 2 (right) and 4 (middle).
+    bool mouseButtonDown(int virtualKey) const;
+    // Re-runs the button states for a pointer that has not moved (once a frame).
+    void refreshPointer();
     // True while the pointer is over an enabled button or button-like clip.
     bool overButton() const;
 
@@ -191,6 +199,9 @@ class Stage {
     DisplayObject* topButtonAt(double x, double y);
     DisplayObject* buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x, double y);
     void setHover(DisplayObject* target);
+    // Moves the hover / pressed state to whatever is under the pointer now.
+    void trackPointer();
+    bool isTracked(const DisplayObject& obj) const;
     void buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObject::State next);
     bool hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y,
                     bool shape);
@@ -235,6 +246,8 @@ class Stage {
     // Mouse
     double mouseX_ = 0, mouseY_ = 0;
     bool mouseDown_ = false;
+    bool pointerKnown_ = false;  // no position until the first mouse event
+    uint8_t otherButtons_ = 0;   // bits of the virtual keys 2 and 4
     std::weak_ptr<DisplayObject> hover_;
     std::weak_ptr<DisplayObject> pressed_;
 };

@@ -82,6 +82,12 @@ bool tracksAsMenu(const DisplayObject& o) {
     return false;
 }
 
+bool mouseEnabled(const DisplayObject& o) {
+    if (o.kind() == DisplayKind::Button) return static_cast<const ButtonObject&>(o).enabled;
+    if (o.kind() == DisplayKind::MovieClip) return static_cast<const MovieClip&>(o).enabled;
+    return false;
+}
+
 }  // namespace
 
 DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStage, double x,
@@ -90,7 +96,7 @@ DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStag
     Matrix toStage = multiply(parentToStage, obj.matrix());
     if (obj.kind() == DisplayKind::Button) {
         auto& b = static_cast<ButtonObject&>(obj);
-        if (!b.enabled) return nullptr;
+        if (!b.enabled && !isTracked(obj)) return nullptr;
         // Buttons inside the clips of a button's state take the mouse first.
         const auto& kids = b.children().items();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
@@ -117,7 +123,8 @@ DisplayObject* Stage::buttonUnder(DisplayObject& obj, const Matrix& parentToStag
     auto& clip = static_cast<MovieClip&>(obj);
     // A clip with button handlers takes the mouse for its whole subtree; a level's
     // root never does (its onPress is only a property).
-    if (script_ && clip.parent() && clip.enabled && script_->clipIsButton(clip)) {
+    if (script_ && clip.parent() && (clip.enabled || isTracked(clip)) &&
+        script_->clipIsButton(clip)) {
         return hitContent(clip, toStage, x, y, true) ? &obj : nullptr;
     }
     const auto& items = clip.children().items();
@@ -132,6 +139,13 @@ DisplayObject* Stage::topButtonAt(double x, double y) {
     return buttonUnder(*root_, Matrix{}, x, y);
 }
 
+bool Stage::isTracked(const DisplayObject& obj) const {
+    // A button switched off under the pointer keeps its state (and its place as
+    // the one the mouse is over) until the mouse leaves it; it only stops
+    // hearing events. Switched on again, it is simply still the one.
+    return hover_.lock().get() == &obj || pressed_.lock().get() == &obj;
+}
+
 bool Stage::overButton() const {
     auto h = hover_.lock();
     return h && !h->removed();
@@ -141,6 +155,7 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
     if (obj.kind() == DisplayKind::Button) {
         auto& b = static_cast<ButtonObject&>(obj);
         b.setState(next);
+        if (!b.enabled) return;  // a disabled button changes look but runs nothing
         for (const ButtonCondAction& a : b.definition().button->actions) {
             if (!(a.conditions & condition)) continue;
             ActionRequest r;
@@ -170,6 +185,7 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
         return;
     }
     // A clip acting as a button gets the matching clip event.
+    if (!mouseEnabled(obj)) return;
     if (ClipEvent ev = clipEventForTransition(condition)) clipEvent(obj, ev);
 }
 
@@ -198,10 +214,8 @@ void Stage::broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key) {
 
 void Stage::clipMouseEvent(ClipEvent ev) { broadcastClipEvent(*root_, ev, 0); }
 
-void Stage::mouseMove(double x, double y) {
-    mouseX_ = x;
-    mouseY_ = y;
-    DisplayObject* target = topButtonAt(x, y);
+void Stage::trackPointer() {
+    DisplayObject* target = topButtonAt(mouseX_, mouseY_);
     auto pressed = pressed_.lock();
     if (pressed && pressed->removed()) pressed.reset();
     if (pressed && tracksAsMenu(*pressed) && target != pressed.get()) {
@@ -229,6 +243,21 @@ void Stage::mouseMove(double x, double y) {
     } else {
         setHover(target);
     }
+}
+
+void Stage::refreshPointer() {
+    // Flash looks again at what is under a still pointer once a frame, so a
+    // button that appears, moves or is switched on under it rolls over.
+    if (!pointerKnown_) return;
+    trackPointer();
+    drainActions();
+}
+
+void Stage::mouseMove(double x, double y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    pointerKnown_ = true;
+    trackPointer();
     clipMouseEvent(ClipEventMouseMove);
     if (script_) script_->mouseEvent(MouseEventKind::Move, x / 20.0, y / 20.0, 0);
     drainActions();
@@ -237,13 +266,14 @@ void Stage::mouseMove(double x, double y) {
 void Stage::mouseDown(double x, double y) {
     mouseX_ = x;
     mouseY_ = y;
+    pointerKnown_ = true;
     mouseDown_ = true;
     setHover(topButtonAt(x, y));
     // Mouse listeners and clip mouseDown handlers hear the press before the button.
     clipMouseEvent(ClipEventMouseDown);
     if (script_) script_->mouseEvent(MouseEventKind::Down, x / 20.0, y / 20.0, 0);
     auto h = hover_.lock();
-    if (h && !h->removed()) {
+    if (h && !h->removed() && mouseEnabled(*h)) {
         pressed_ = h;
         buttonTransition(*h, ButtonCondOverUpToOverDown, ButtonObject::State::Down);
     }
@@ -253,6 +283,7 @@ void Stage::mouseDown(double x, double y) {
 void Stage::mouseUp(double x, double y) {
     mouseX_ = x;
     mouseY_ = y;
+    pointerKnown_ = true;
     mouseDown_ = false;
     clipMouseEvent(ClipEventMouseUp);
     if (script_) script_->mouseEvent(MouseEventKind::Up, x / 20.0, y / 20.0, 0);
@@ -270,6 +301,24 @@ void Stage::mouseUp(double x, double y) {
         }
     }
     drainActions();
+}
+
+void Stage::mouseWheel(int lines) {
+    if (script_) script_->mouseEvent(MouseEventKind::Wheel, mouseX_ / 20.0, mouseY_ / 20.0, lines);
+    drainActions();
+}
+
+void Stage::otherMouseButton(int virtualKey, bool down) {
+    if (virtualKey != 2 && virtualKey != 4) return;
+    if (down)
+        otherButtons_ |= uint8_t(virtualKey);
+    else
+        otherButtons_ &= uint8_t(~virtualKey);
+}
+
+bool Stage::mouseButtonDown(int virtualKey) const {
+    if (virtualKey == 1) return mouseDown_;
+    return (virtualKey == 2 || virtualKey == 4) && (otherButtons_ & virtualKey);
 }
 
 void Stage::keyDown(int keyCode, int charCode) {

@@ -35,6 +35,8 @@ void installSound(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
 void installMisc(Vm& vm);
+// Selection.getFocus / setFocus on the Selection object.
+void installSelectionFocus(Vm& vm, Object* selection);
 void installMovieClipLoader(Vm& vm);
 // Last: numbers the natives installed before it.
 void installAsNative(Vm& vm);

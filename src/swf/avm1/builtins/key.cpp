@@ -15,7 +15,10 @@ Value keyGetCode(NativeCall& c) { return Value(c.vm.host().lastKeyCode ? c.vm.ho
 
 Value keyGetAscii(NativeCall& c) { return Value(c.vm.host().lastCharCode ? c.vm.host().lastCharCode() : 0); }
 
-Value keyIsToggled(NativeCall&) { return Value(false); }
+Value keyIsToggled(NativeCall& c) {
+    const int code = c.vm.toInt32(c.arg(0));
+    return Value(c.vm.host().keyIsToggled ? c.vm.host().keyIsToggled(code) : false);
+}
 
 }  // namespace
 

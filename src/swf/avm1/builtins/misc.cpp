@@ -101,8 +101,7 @@ void installMisc(Vm& vm) {
     stubClass(vm, g, u"PrintJob", 6);
 
     Object* selection = stubObject(vm, g, u"Selection", 5);
-    vm.defineMethod(selection, QStringLiteral("getFocus"), returnNull);
-    vm.defineMethod(selection, QStringLiteral("setFocus"), returnFalse);
+    installSelectionFocus(vm, selection);
     vm.defineMethod(selection, QStringLiteral("getBeginIndex"), returnMinusOne);
     vm.defineMethod(selection, QStringLiteral("getEndIndex"), returnMinusOne);
     vm.defineMethod(selection, QStringLiteral("getCaretIndex"), returnMinusOne);

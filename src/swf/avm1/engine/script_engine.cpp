@@ -103,6 +103,9 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.keyIsDown = [this](int code) { return keyIsDown(code); };
     host.lastKeyCode = [this] { return lastKey_; };
     host.lastCharCode = [this] { return lastChar_; };
+    host.keyIsToggled = [this](int code) { return (code == 20 && toggled_[1]) || (code == 144 && toggled_[0]); };
+    host.focus = [this] { return focusPath(); };
+    host.setFocus = [this](const Value& target) { return setFocus(target); };
     host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
     host.stageHeight = [this] { return stage_->movie().header().frameSize.height() / 20.0; };
     host.withAudio = options_.withAudio;
@@ -369,10 +372,15 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
         case MouseEventKind::Move: name = QStringLiteral("onMouseMove"); break;
         case MouseEventKind::Down: name = QStringLiteral("onMouseDown"); break;
         case MouseEventKind::Up: name = QStringLiteral("onMouseUp"); break;
-        case MouseEventKind::Wheel:
+        case MouseEventKind::Wheel: {
+            // onMouseWheel(delta, scrollTarget): the topmost clip under the pointer.
             name = QStringLiteral("onMouseWheel");
             args.push_back(Value(wheelDelta));
+            DisplayObject* under = clipUnder(stage_->root(), nullptr, stage_->mouseX(), stage_->mouseY());
+            DisplayClip* target = under ? clipFor(under) : nullptr;
+            args.push_back(target ? Value(static_cast<Object*>(target)) : Value());
             break;
+        }
         }
         args[0] = Value(name);
         broadcast(QStringLiteral("Mouse"), args);
@@ -381,11 +389,18 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
 
 void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
     if (!vm_) return;
-    if (keyCode >= 0 && keyCode < static_cast<int>(keys_.size())) keys_[keyCode] = down;
+    if (keyCode >= 0 && keyCode < static_cast<int>(keys_.size())) {
+        // Caps Lock (20) and Num Lock (144) turn on and off with each press.
+        if (down && !keys_[keyCode] && (keyCode == 20 || keyCode == 144)) toggled_[keyCode == 20] ^= true;
+        keys_[keyCode] = down;
+    }
+    // getCode and getAscii answer for the last key pressed or released.
     lastKey_ = keyCode;
-    if (down) lastChar_ = charCode;
+    lastChar_ = charCode;
     const Value args[] = {Value(down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"))};
     runScriptEntry(*vm_, [&] { broadcast(QStringLiteral("Key"), args); });
+    focusedKeyEvent(down);
+    if (down && keyCode == 9) tabFocus(keyIsDown(16));
 }
 
 void ScriptEngine::broadcast(const QString& global, std::span<const Value> args) {
@@ -403,8 +418,8 @@ QString ScriptEngine::classKeyFor(ClipObject* base, const QString& symbol) const
 }
 
 bool ScriptEngine::keyIsDown(int code) const {
-    // Virtual key 1 is the (left) mouse button.
-    if (code == 1 && stage_) return stage_->mouseIsDown();
+    // Virtual keys 1, 2 and 4 are the left, right and middle mouse buttons.
+    if ((code == 1 || code == 2 || code == 4) && stage_) return stage_->mouseButtonDown(code);
     return code >= 0 && code < static_cast<int>(keys_.size()) && keys_[code];
 }
 

@@ -86,6 +86,17 @@ public:
     // (slash path, "" for none); kept from the end of the last drag.
     QString dropTarget(const DisplayClip* clip);
 
+    // Selection's keyboard focus (script_engine_focus.cpp).
+    Value focusPath();
+    bool setFocus(const Value& target);
+    // Moves the focus to `obj` (null: none), telling the old and the new
+    // holder and the Selection listeners.
+    void moveFocus(DisplayObject* obj);
+    // onKeyDown / onKeyUp of the focused clip or button.
+    void focusedKeyEvent(bool down);
+    // Tab (backwards with Shift): the focus moves to the next object in tab order.
+    void tabFocus(bool backwards);
+
     // attachMovie / duplicateMovieClip: the init object whose properties the
     // next created clip gets before its constructor runs.
     void setPendingInit(Object* init) { pendingInit_ = init; }
@@ -129,6 +140,7 @@ private:
     std::vector<bool> keys_;
     int lastKey_ = 0;
     int lastChar_ = 0;
+    bool toggled_[2] = {false, false};  // Num Lock, Caps Lock
     DisplayClip* dragged_ = nullptr;
     Object* pendingInit_ = nullptr;
     bool dragLockCenter_ = false;
@@ -153,6 +165,14 @@ private:
     void processDataLoads();
     QString fileText(const std::vector<uint8_t>& bytes) const;
     std::vector<LoadedClip> awaitingInit_;  // onLoadInit after their first frame
+    std::weak_ptr<DisplayObject> focus_;
+    bool canTakeFocus(DisplayClip& clip);
+    struct TabStop {
+        DisplayObject* obj;
+        std::optional<double> tabIndex;
+        int32_t top, left;  // stage twips
+    };
+    void collectTabStops(DisplayObject& obj, std::vector<TabStop>& out);
     QString lastDropTarget_;
     const DisplayClip* lastDragged_ = nullptr;
     DisplayObject* clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y);
