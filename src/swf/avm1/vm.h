@@ -72,8 +72,8 @@ struct Prototypes {
 // default so the interpreter runs without a player (unit tests).
 // Player-wide settings scripts read and write through _quality & co.
 struct PlayerSettings {
+    // One rendering quality behind both _quality and _highquality.
     QString quality = QStringLiteral("HIGH");
-    int highQuality = 1;
     bool focusRect = true;
     int soundBufTime = 5;
 };

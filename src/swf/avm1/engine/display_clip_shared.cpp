@@ -295,8 +295,15 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
         return ClipObject::property(vm, p);
     case DisplayProperty::DropTarget: return Value(engine_.dropTarget(this));
     case DisplayProperty::Url: return Value(QString());
-    case DisplayProperty::HighQuality: return Value(vm.settings().highQuality);
-    case DisplayProperty::FocusRect: return Value(vm.settings().focusRect);
+    case DisplayProperty::HighQuality: {
+        // The old three-step view of _quality: LOW is 0, BEST 2, the rest 1.
+        const QString& q = vm.settings().quality;
+        return Value(q == u"LOW" ? 0 : (q == u"BEST" ? 2 : 1));
+    }
+    case DisplayProperty::FocusRect:
+        // SWF 5 had no booleans here yet and reads the flag back as 0 or 1.
+        if (vm.swfVersion() <= 5) return Value(vm.settings().focusRect ? 1 : 0);
+        return Value(vm.settings().focusRect);
     case DisplayProperty::SoundBufTime: return Value(vm.settings().soundBufTime);
     case DisplayProperty::Quality: return Value(vm.settings().quality);
     case DisplayProperty::XMouse: return Value(mousePosition().x());
@@ -382,13 +389,21 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         applyTransformCache();
         return;
     }
-    case DisplayProperty::Name: setName(vm.toString(v)); return;
+    case DisplayProperty::Name:
+        // From SWF 7 a NaN names the clip "0" (measured), not "NaN".
+        if (vm.swfVersion() >= 7 && v.isNumber() && std::isnan(v.asNumber())) {
+            setName(QStringLiteral("0"));
+            return;
+        }
+        setName(vm.toString(v));
+        return;
     // The player-wide settings; a value that is not a number leaves them.
     case DisplayProperty::HighQuality: {
         const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         // 0 is low, 2 and up best, anything else high.
-        vm.settings().highQuality = n >= 2 ? 2 : (std::trunc(n) == 0 ? 0 : 1);
+        vm.settings().quality = n >= 2 ? QStringLiteral("BEST")
+                                       : (std::trunc(n) == 0 ? QStringLiteral("LOW") : QStringLiteral("HIGH"));
         return;
     }
     case DisplayProperty::FocusRect: {

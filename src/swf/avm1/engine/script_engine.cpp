@@ -118,7 +118,6 @@ void ScriptEngine::movieLoaded(Stage& stage) {
         static const char16_t* const names[] = {u"LOW", u"MEDIUM", u"HIGH", u"BEST"};
         const int q = std::clamp(options_.quality(), 0, 3);
         vm_->settings().quality = QString::fromUtf16(names[q]);
-        vm_->settings().highQuality = q == 0 ? 0 : (q == 3 ? 2 : 1);
     }
     vm_->setRootProvider([this](Tracer& t) {
         if (live_) {
