@@ -151,6 +151,8 @@ private:
     // tell a 180 degree rotation from a flip, and Flash remembers the values.
     void cacheTransform() const;
     void applyTransformCache();
+    // _width / _height: see the .cpp for the player's rule.
+    void setExtent(bool width, double size);
     bool getTextProperty(Vm& vm, const QString& name, Value& out);
     bool setTextProperty(Vm& vm, const QString& name, const Value& v);
     bool getVideoProperty(Vm& vm, const QString& name, Value& out);

@@ -379,14 +379,7 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
             fitField();
             return;
         }
-        Stage* stage = engine_.stage();
-        const Rect local = stage->localBounds(*o);
-        if (isEmpty(local)) return;
-        const double extent = (p == DisplayProperty::Width ? local.width() : local.height()) / kTwips;
-        if (extent == 0) return;
-        cacheTransform();
-        (p == DisplayProperty::Width ? xscale_ : yscale_) = n / extent * 100.0;
-        applyTransformCache();
+        setExtent(p == DisplayProperty::Width, n);
         return;
     }
     case DisplayProperty::Name:
@@ -431,6 +424,40 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
     }
     default: return;
     }
+}
+
+// The player sizes a clip along its parent's axes as if the scale came
+// after the rotation: the box of the rotated (unscaled) content measures the
+// new size, and the other scale is re-measured the same way from the current
+// box. For an unrotated clip that is the plain "size / content size"; a clip
+// turned by 90 degrees takes _width into _xscale although _xscale then runs
+// up and down the parent (measured).
+void DisplayClip::setExtent(bool width, double size) {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage) return;
+    const Rect local = stage->localBounds(*o);
+    if (isEmpty(local)) return;
+    cacheTransform();
+    Matrix turn;
+    turn.a = std::cos(rotation_);
+    turn.b = std::sin(rotation_);
+    turn.c = -std::sin(rotation_ + skew_);
+    turn.d = std::cos(rotation_ + skew_);
+    const Rect turned = transformRect(turn, local);
+    const Rect now = stage->bounds(*o, o->parent());
+    const double turnedW = turned.width(), turnedH = turned.height();
+    if ((width ? turnedW : turnedH) == 0) return;
+    // The sized axis takes the sign of the new size; the re-measured one
+    // keeps its own (a mirrored clip stays mirrored).
+    if (width) {
+        xscale_ = size / (turnedW / kTwips) * 100.0;
+        if (turnedH != 0) yscale_ = std::copysign(now.height() / turnedH * 100.0, yscale_);
+    } else {
+        yscale_ = size / (turnedH / kTwips) * 100.0;
+        if (turnedW != 0) xscale_ = std::copysign(now.width() / turnedW * 100.0, xscale_);
+    }
+    applyTransformCache();
 }
 
 // --------------------------------------------------------------- geometry
