@@ -89,10 +89,14 @@ void installTransform(Vm& vm, Object* geom);
 
 namespace swf::avm1 {
 struct ColorXform;
+struct Affine;
 }
 namespace swf::avm1::builtins {
 Object* makeColorTransform(Vm& vm, const ColorXform& x);
 bool readColorTransform(const Value& v, ColorXform& out);
+// The six members of a flash.geom.Matrix; false (and `out` untouched) for
+// anything that is not one, which Transform.matrix then ignores.
+bool readMatrix(Vm& vm, const Value& v, Affine& out);
 // new flash.geom.Transform(clip)
 Value makeTransform(Vm& vm, ClipObject* clip);
 }  // namespace swf::avm1::builtins

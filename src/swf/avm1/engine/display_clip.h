@@ -138,6 +138,7 @@ public:
     // text, its format or the field's layout, and as its bound variable moves).
     void fitField();
 
+    bool lockRoot() const override { return lockRoot_; }
     void trace(Tracer& tracer) override;
 
 protected:
@@ -168,7 +169,12 @@ private:
     QString savedPath_, savedSlashPath_;
     std::optional<LineStyle> currentLine_;
     mutable bool cacheValid_ = false;
-    mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;
+    mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;  // rotation in radians
+    mutable double rotationDegrees_ = 0;
+    // _lockroot: scripts inside see this clip as their _root.
+    bool lockRoot_ = false;
+    // A clip's own _focusrect (SWF 6 on); unset (null) defers to the player's.
+    std::optional<bool> focusRect_;
     mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;
     // Text field state that the display object does not keep.
     struct TextState {

@@ -193,6 +193,7 @@ void DisplayClip::cacheTransform() const {
     xscale_ = std::sqrt(m.a * m.a + m.b * m.b) * 100.0;
     yscale_ = std::sqrt(m.c * m.c + m.d * m.d) * 100.0;
     rotation_ = std::atan2(m.b, m.a);
+    rotationDegrees_ = rotation_ * 180.0 / std::numbers::pi;
     const double rotationY = std::atan2(-m.c, m.d);
     skew_ = rotationY - rotation_;
     cachedA_ = m.a;
@@ -277,8 +278,7 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
     case DisplayProperty::YScale: cacheTransform(); return Value(yscale_);
     case DisplayProperty::Rotation: {
         cacheTransform();
-        double deg = rotation_ * 180.0 / std::numbers::pi;
-        return Value(deg);
+        return Value(rotationDegrees_);
     }
     case DisplayProperty::Alpha: return Value(o->colorTransform().aMul * 100.0);
     case DisplayProperty::Visible: return Value(o->visible());
@@ -301,8 +301,11 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
         return Value(q == u"LOW" ? 0 : (q == u"BEST" ? 2 : 1));
     }
     case DisplayProperty::FocusRect:
-        // SWF 5 had no booleans here yet and reads the flag back as 0 or 1.
+        // SWF 5 had no booleans here yet and reads the player's flag back as
+        // 0 or 1. Later clips (the main timeline aside) each have their own,
+        // null until set.
         if (vm.swfVersion() <= 5) return Value(vm.settings().focusRect ? 1 : 0);
+        if (levelNumber() < 0) return focusRect_ ? Value(*focusRect_) : Value::null();
         return Value(vm.settings().focusRect);
     case DisplayProperty::SoundBufTime: return Value(vm.settings().soundBufTime);
     case DisplayProperty::Quality: return Value(vm.settings().quality);
@@ -342,6 +345,9 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         n = std::fmod(n, 360.0);
         if (n > 180) n -= 360;
         if (n < -180) n += 360;
+        // The degrees are kept as given: stepping _rotation by 2 reads back
+        // whole numbers, never the radians' rounding.
+        rotationDegrees_ = n;
         rotation_ = n * std::numbers::pi / 180.0;
         applyTransformCache();
         return;
@@ -400,13 +406,15 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         return;
     }
     case DisplayProperty::FocusRect: {
-        if (v.isObject()) {
-            vm.settings().focusRect = false;
-            return;
+        // An object counts as false; what is not a number leaves the flag.
+        bool on = false;
+        if (!v.isObject()) {
+            const double n = propertyNumber(vm, v);
+            if (std::isnan(n)) return;
+            on = n != 0;
         }
-        const double n = propertyNumber(vm, v);
-        if (std::isnan(n)) return;
-        vm.settings().focusRect = n != 0;
+        if (vm.swfVersion() >= 6 && levelNumber() < 0) focusRect_ = on;
+        else vm.settings().focusRect = on;
         return;
     }
     case DisplayProperty::SoundBufTime: {
@@ -470,7 +478,14 @@ QRectF DisplayClip::bounds(ClipObject* space) {
     const DisplayObject* spaceObj = sc ? sc->live() : o;
     if (!spaceObj) return {};
     const Rect r = stage->bounds(*o, spaceObj);
-    if (isEmpty(r)) return QRectF(QPointF(6710886.4, 6710886.4), QPointF(6710886.4, 6710886.4));
+    if (isEmpty(r)) {
+        // "No bounds" is 0x7FFFFFF twips on every side. Read in the clip's own
+        // space it comes back as it is; carried into another space it goes
+        // through the player's single-precision transform and rounds up to
+        // 2^27 twips (both measured).
+        const double v = spaceObj == o ? 0x7FFFFFF / kTwips : 0x8000000 / kTwips;
+        return QRectF(QPointF(v, v), QPointF(v, v));
+    }
     return QRectF(QPointF(r.xMin / kTwips, r.yMin / kTwips), QPointF(r.xMax / kTwips, r.yMax / kTwips));
 }
 
@@ -543,6 +558,10 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
         out = Value(display()->cacheAsBitmap() || !display()->filters().empty());
         return true;
     }
+    if (movieClip() && vm.nameIs(name, u"_lockroot")) {
+        out = Value(lockRoot_);
+        return true;
+    }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
         out = builtins::makeTransform(vm, this);
         return true;
@@ -599,6 +618,10 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
         display()->setCacheAsBitmap(vm.toBoolean(v));
         return true;
     }
+    if (movieClip() && vm.nameIs(name, u"_lockroot")) {
+        lockRoot_ = vm.toBoolean(v);
+        return true;
+    }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
         std::vector<Filter> list;
         if (Object* a = v.asObject(); a && a->asArray()) {
@@ -627,11 +650,8 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
         // Assigning a Transform copies its matrix and colour onto this clip.
         if (Object* t = v.asObject()) {
-            const Value m = t->get(vm, QStringLiteral("matrix"));
-            if (Object* mo = m.asObject()) {
-                auto f = [&](const char16_t* n) { return vm.toNumber(mo->get(vm, QString::fromUtf16(n))); };
-                setMatrix(Affine{f(u"a"), f(u"b"), f(u"c"), f(u"d"), f(u"tx"), f(u"ty")});
-            }
+            Affine m;
+            if (builtins::readMatrix(vm, t->get(vm, QStringLiteral("matrix")), m)) setMatrix(m);
             ColorXform x;
             if (builtins::readColorTransform(t->get(vm, QStringLiteral("colorTransform")), x)) setColorTransform(x);
         }
