@@ -124,6 +124,8 @@ void installFilters(Vm& vm, Object* filters);
 // Filter objects <-> the filter records of a display object.
 bool filterFromObject(Vm& vm, Object* o, Filter& f);
 Value filterToObject(Vm& vm, const Filter& f);
+// A copy of a filter object (its clone()); undefined for anything else.
+Value cloneFilter(Vm& vm, Object* filter);
 }  // namespace swf::avm1::builtins
 
 namespace swf::avm1::builtins {

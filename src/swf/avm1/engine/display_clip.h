@@ -175,6 +175,13 @@ private:
     bool lockRoot_ = false;
     // A clip's own _focusrect (SWF 6 on); unset (null) defers to the player's.
     std::optional<bool> focusRect_;
+    // The filters array as last set, for filters the display records cannot
+    // hold (DisplacementMapFilter): read back while the records still match.
+    struct ScriptFilters {
+        std::vector<Filter> records;
+        std::vector<Value> objects;
+    };
+    std::optional<ScriptFilters> scriptFilters_;
     mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;
     // Text field state that the display object does not keep.
     struct TextState {

@@ -569,11 +569,16 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
         // A fresh array of fresh filter objects on every read.
         ArrayObject* a = vm.newArray();
+        out = Value(a);
+        if (scriptFilters_ && scriptFilters_->records == display()->filters()) {
+            for (const Value& f : scriptFilters_->objects) a->push(vm, builtins::cloneFilter(vm, f.asObject()));
+            return true;
+        }
+        scriptFilters_.reset();
         for (const Filter& f : display()->filters()) {
             const Value o = builtins::filterToObject(vm, f);
             if (o.isObject()) a->push(vm, o);
         }
-        out = Value(a);
         return true;
     }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"opaqueBackground")) {
@@ -624,12 +629,22 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
     }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
         std::vector<Filter> list;
+        ScriptFilters kept;
+        bool unrecorded = false;
         if (Object* a = v.asObject(); a && a->asArray()) {
             for (int i = 0; i < std::max(0, a->asArray()->length()); ++i) {
+                Object* item = a->get(vm, QString::number(i)).asObject();
+                const Value copy = builtins::cloneFilter(vm, item);
+                if (!copy.isObject()) continue;  // not a filter: left out
+                kept.objects.push_back(copy);
                 Filter f;
-                if (builtins::filterFromObject(vm, a->get(vm, QString::number(i)).asObject(), f)) list.push_back(f);
+                if (builtins::filterFromObject(vm, item, f)) list.push_back(f);
+                else unrecorded = true;
             }
         }
+        kept.records = list;
+        if (unrecorded) scriptFilters_ = std::move(kept);
+        else scriptFilters_.reset();
         display()->setFilters(std::move(list));
         return true;
     }
@@ -682,6 +697,13 @@ void DisplayClip::specialKeys(Vm&, std::vector<QString>& out) {
     }
 }
 
-void DisplayClip::trace(Tracer& tracer) { ClipObject::trace(tracer); }
+void DisplayClip::trace(Tracer& tracer) {
+    ClipObject::trace(tracer);
+    if (scriptFilters_) {
+        for (const Value& f : scriptFilters_->objects) {
+            if (Object* o = f.asObject()) tracer.mark(o);
+        }
+    }
+}
 
 }  // namespace swf::avm1
