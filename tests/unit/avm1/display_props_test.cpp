@@ -103,6 +103,19 @@ TEST(Avm1DisplayProps, RotationAndSizeReadBack) {
     });
 }
 
+TEST(Avm1DisplayProps, NamesOfScriptMadeClips) {
+    runCases({
+        {"an empty name stays empty", 6,
+         "var d = mc.duplicateMovieClip('', 9); trace(d._name === '');", "true\n"},
+        {"null and undefined names are text", 7,
+         "trace(mc.duplicateMovieClip(null, 9)._name === 'null'); "
+         "trace(mc.duplicateMovieClip(undefined, 10)._name === 'undefined');",
+         "true\ntrue\n"},
+        {"SWF 7 names a NaN 0", 7, "var m = mc; m._name = 0 / 0; trace(m._name);", "0\n"},
+        {"SWF 6 names a NaN NaN", 6, "var m = mc; m._name = 0 / 0; trace(m._name);", "NaN\n"},
+    });
+}
+
 TEST(Avm1DisplayProps, EmptyBoundsPerSpace) {
     runCases({
         {"own space", 8, "var b = mc.getBounds(); trace(b.xMin + ' ' + b.yMax);", "6710886.35 6710886.35\n"},

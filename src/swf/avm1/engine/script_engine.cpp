@@ -167,8 +167,9 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
 void ScriptEngine::setUpObject(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
-    // Unnamed clips, buttons and fields are called instance1, instance2, ...
-    if (obj.name().empty()) obj.setName("instance" + std::to_string(++instanceCounter_));
+    // Unnamed clips, buttons and fields of the timeline are called instance1,
+    // instance2, ...; one a script makes keeps the name it was given, "" too.
+    if (obj.name().empty() && !obj.placedByScript()) obj.setName("instance" + std::to_string(++instanceCounter_));
     if (obj.kind() == DisplayKind::EditText) {
         initializeTextVariable(*clip);
         return;
