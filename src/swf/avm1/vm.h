@@ -180,6 +180,10 @@ public:
     Value call(const Value& fn, const Value& thisv, std::span<const Value> args);
     Value callMethod(const Value& target, const QString& name, std::span<const Value> args);
     Value construct(const Value& ctor, std::span<const Value> args);
+    // Called by a native constructor that rejects its arguments: the `new`
+    // running it then gives undefined instead of the object (Transform
+    // without a clip does this).
+    void refuseConstruction() { constructionRefused_ = true; }
     // The full call. `superProto` is the prototype `super` starts from;
     // nullptr derives it from the callee (its prototype's __proto__).
     Value callFunction(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
@@ -251,6 +255,7 @@ public:
     ActionCodePtr codeFor(const void* key, const std::vector<std::uint8_t>& bytes);
 
 private:
+    bool constructionRefused_ = false;
     void installBuiltins();
     Value callScript(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
                      Object* superProto);

@@ -134,6 +134,10 @@ TEST(Avm1DisplayProps, TransformOfAClip) {
          "10 20 100\n"},
         {"a Transform assigned copies it", 8,
          "mc._x = 30; box.transform = mc.transform; trace(box._x); box.transform = {}; trace(box._x);", "30\n30\n"},
+        {"a Transform needs a clip", 8,
+         "trace(new flash.geom.Transform()); trace(typeof new flash.geom.Transform({}));"
+         "trace(new flash.geom.Transform(mc).matrix.tx);",
+         "undefined\nundefined\n0\n"},
         {"pixelBounds of nothing", 8, "var r = mc.transform.pixelBounds; trace(r.x + ' ' + r.width);", "0 0\n"},
         {"pixelBounds on the stage", 8, "_root._x = 10; var r = box.transform.pixelBounds; trace(r.x + ' ' + r.width);",
          "10 200\n"},

@@ -33,7 +33,10 @@ Value transformCtor(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     Object* target = objectArg(c, 0);
-    o->setNative(std::make_unique<TransformData>(target ? target->asClip() : nullptr));
+    ClipObject* clip = target ? target->asClip() : nullptr;
+    // A Transform is always of a clip: without one, `new` gives undefined.
+    if (!clip && c.constructing) c.vm.refuseConstruction();
+    o->setNative(std::make_unique<TransformData>(clip));
     return c.thisv;
 }
 
