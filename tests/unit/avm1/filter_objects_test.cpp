@@ -68,6 +68,10 @@ TEST(Avm1FilterObjects, ArraysAndFiltersReadBackAsCopies) {
                       "var a = mc.filters; trace(a.length + ' ' + a[0].blurY + ' ' + a[1].mode + ' ' + a[1].mapPoint.y);"
                       "a[0].blurY = 9; trace(mc.filters[0].blurY + ' ' + (mc.filters[1] == mc.filters[1]));"),
               "2 3 clamp 2\n3 false\n");
+    // Read back from the records, a colour matrix has no blur of its own.
+    EXPECT_EQ(traced8("mc.filters = [new F.ColorMatrixFilter()]; var f = mc.filters[0]; "
+                      "trace(f.hasOwnProperty('blurX') + ' ' + f.matrix.length);"),
+              "false 20\n");
 }
 
 }  // namespace

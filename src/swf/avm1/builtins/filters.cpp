@@ -135,9 +135,12 @@ Value filterToObject(Vm& vm, const Filter& f) {
     auto rgb = [](const Rgba& c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); };
     auto alpha = [](const Rgba& c) { return c.a / 255.0; };
     const Rgba c0 = f.colors.empty() ? Rgba{} : f.colors[0];
-    set(u"blurX", Value(f.blurX));
-    set(u"blurY", Value(f.blurY));
-    set(u"quality", Value(f.passes));
+    // The convolution and colour-matrix filters have no blur.
+    if (f.type != Filter::Type::Convolution && f.type != Filter::Type::ColorMatrix) {
+        set(u"blurX", Value(f.blurX));
+        set(u"blurY", Value(f.blurY));
+        set(u"quality", Value(f.passes));
+    }
     switch (type) {
     case 0:
         set(u"distance", Value(f.distance));
