@@ -56,6 +56,7 @@ void ClipObject::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
 ClipObject* ClipObject::rootClip(Vm& vm) {
     ClipObject* c = this;
     for (int guard = 0; guard < 10000; ++guard) {
+        if (c->lockRoot()) return c;
         ClipObject* p = c->parentClip();
         if (!p) break;
         c = p;

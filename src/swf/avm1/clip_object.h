@@ -118,6 +118,8 @@ public:
     virtual std::vector<ClipObject*> children() { return {}; }
     virtual int depth() const { return 0; }
     virtual int swfVersion() const { return 0; }
+    // A clip with _lockroot set is the _root of everything inside it.
+    virtual bool lockRoot() const { return false; }
 
     // ------------------------------------------------ display properties
     virtual Value property(Vm& vm, DisplayProperty p);

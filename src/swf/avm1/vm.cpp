@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "activation.h"
 #include "array_object.h"
@@ -343,8 +344,11 @@ Value Vm::construct(const Value& ctor, std::span<const Value> args) {
     if (!f) return Value();
     Object* obj = createInstanceOf(f);
     const Value proto = f->get(*this, QStringLiteral("prototype"));
+    constructionRefused_ = false;
     const Value r = callFunction(f, Value(obj), args, true, proto.asObject());
-    // Native constructors may hand back an object of their own.
+    const bool refused = std::exchange(constructionRefused_, false);
+    // Native constructors may hand back an object of their own, or none.
+    if (f->native() && refused) return Value();
     if (f->native() && r.isObject()) return r;
     return Value(obj);
 }

@@ -72,8 +72,8 @@ struct Prototypes {
 // default so the interpreter runs without a player (unit tests).
 // Player-wide settings scripts read and write through _quality & co.
 struct PlayerSettings {
+    // One rendering quality behind both _quality and _highquality.
     QString quality = QStringLiteral("HIGH");
-    int highQuality = 1;
     bool focusRect = true;
     int soundBufTime = 5;
 };
@@ -187,6 +187,10 @@ public:
     Value call(const Value& fn, const Value& thisv, std::span<const Value> args);
     Value callMethod(const Value& target, const QString& name, std::span<const Value> args);
     Value construct(const Value& ctor, std::span<const Value> args);
+    // Called by a native constructor that rejects its arguments: the `new`
+    // running it then gives undefined instead of the object (Transform
+    // without a clip does this).
+    void refuseConstruction() { constructionRefused_ = true; }
     // The full call. `superProto` is the prototype `super` starts from;
     // nullptr derives it from the callee (its prototype's __proto__).
     Value callFunction(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
@@ -258,6 +262,7 @@ public:
     ActionCodePtr codeFor(const void* key, const std::vector<std::uint8_t>& bytes);
 
 private:
+    bool constructionRefused_ = false;
     void installBuiltins();
     Value callScript(FunctionObject* fn, const Value& thisv, std::span<const Value> args,
                      Object* superProto);

@@ -91,10 +91,14 @@ void installTransform(Vm& vm, Object* geom);
 
 namespace swf::avm1 {
 struct ColorXform;
+struct Affine;
 }
 namespace swf::avm1::builtins {
 Object* makeColorTransform(Vm& vm, const ColorXform& x);
 bool readColorTransform(const Value& v, ColorXform& out);
+// The six members of a flash.geom.Matrix; false (and `out` untouched) for
+// anything that is not one, which Transform.matrix then ignores.
+bool readMatrix(Vm& vm, const Value& v, Affine& out);
 // new flash.geom.Transform(clip)
 Value makeTransform(Vm& vm, ClipObject* clip);
 }  // namespace swf::avm1::builtins
@@ -122,6 +126,8 @@ void installFilters(Vm& vm, Object* filters);
 // Filter objects <-> the filter records of a display object.
 bool filterFromObject(Vm& vm, Object* o, Filter& f);
 Value filterToObject(Vm& vm, const Filter& f);
+// A copy of a filter object (its clone()); undefined for anything else.
+Value cloneFilter(Vm& vm, Object* filter);
 }  // namespace swf::avm1::builtins
 
 namespace swf::avm1::builtins {

@@ -1,5 +1,5 @@
-// flash.filters (SWF 8): the filter classes, and the conversion between their
-// objects and the filter records of a display object (MovieClip.filters).
+// The conversion between flash.filters objects and the filter records of a
+// display object (MovieClip.filters).
 
 #include <cmath>
 #include <numbers>
@@ -8,105 +8,12 @@
 #include "../clip_object.h"
 #include "../number_conv.h"
 #include "builtins.h"
+#include "filter_class.h"
 #include "swf/parse/records.h"
 
 namespace swf::avm1::builtins {
 
 namespace {
-
-struct Prop {
-    const char16_t* name;
-    double number;  // default when `text` and `array` are not set
-    const char16_t* text = nullptr;
-    bool array = false;
-    bool flag = false;
-};
-
-struct FilterClass {
-    const char16_t* name;
-    int type;  // the SWF filter number; -1 for none
-    std::vector<Prop> props;
-};
-
-const std::vector<FilterClass>& filterClasses() {
-    static const std::vector<FilterClass> s = {
-        {u"DropShadowFilter", 0, {{u"distance", 4}, {u"angle", 45}, {u"color", 0}, {u"alpha", 1}, {u"blurX", 4},
-                                  {u"blurY", 4}, {u"strength", 1}, {u"quality", 1}, {u"inner", 0, nullptr, false, true},
-                                  {u"knockout", 0, nullptr, false, true}, {u"hideObject", 0, nullptr, false, true}}},
-        {u"BlurFilter", 1, {{u"blurX", 4}, {u"blurY", 4}, {u"quality", 1}}},
-        {u"GlowFilter", 2, {{u"color", 0xFF0000}, {u"alpha", 1}, {u"blurX", 6}, {u"blurY", 6}, {u"strength", 2},
-                            {u"quality", 1}, {u"inner", 0, nullptr, false, true}, {u"knockout", 0, nullptr, false, true}}},
-        {u"BevelFilter", 3, {{u"distance", 4}, {u"angle", 45}, {u"highlightColor", 0xFFFFFF}, {u"highlightAlpha", 1},
-                             {u"shadowColor", 0}, {u"shadowAlpha", 1}, {u"blurX", 4}, {u"blurY", 4}, {u"strength", 1},
-                             {u"quality", 1}, {u"type", 0, u"inner"}, {u"knockout", 0, nullptr, false, true}}},
-        {u"GradientGlowFilter", 4, {{u"distance", 4}, {u"angle", 45}, {u"colors", 0, nullptr, true}, {u"alphas", 0, nullptr, true},
-                                    {u"ratios", 0, nullptr, true}, {u"blurX", 4}, {u"blurY", 4}, {u"strength", 1},
-                                    {u"quality", 1}, {u"type", 0, u"inner"}, {u"knockout", 0, nullptr, false, true}}},
-        {u"ConvolutionFilter", 5, {{u"matrixX", 0}, {u"matrixY", 0}, {u"matrix", 0, nullptr, true}, {u"divisor", 1},
-                                   {u"bias", 0}, {u"preserveAlpha", 1, nullptr, false, true},
-                                   {u"clamp", 1, nullptr, false, true}, {u"color", 0}, {u"alpha", 0}}},
-        {u"ColorMatrixFilter", 6, {{u"matrix", 0, nullptr, true}}},
-        {u"GradientBevelFilter", 7, {{u"distance", 4}, {u"angle", 45}, {u"colors", 0, nullptr, true}, {u"alphas", 0, nullptr, true},
-                                     {u"ratios", 0, nullptr, true}, {u"blurX", 4}, {u"blurY", 4}, {u"strength", 1},
-                                     {u"quality", 1}, {u"type", 0, u"inner"}, {u"knockout", 0, nullptr, false, true}}},
-        {u"DisplacementMapFilter", -1, {{u"mapBitmap", 0, nullptr}, {u"mapPoint", 0, nullptr}, {u"componentX", 0},
-                                        {u"componentY", 0}, {u"scaleX", 0}, {u"scaleY", 0}, {u"mode", 0, u"wrap"},
-                                        {u"color", 0}, {u"alpha", 0}}},
-    };
-    return s;
-}
-
-// Which class a filter object belongs to: remembered on the instance.
-class FilterKind : public NativeData {
-public:
-    explicit FilterKind(int i) : index(i) {}
-    int index;
-};
-
-Value defaultFor(Vm& vm, const FilterClass& cls, const Prop& p) {
-    if (p.array) {
-        if (cls.type == 6) {
-            // ColorMatrixFilter: the identity matrix.
-            ArrayObject* a = vm.newArray();
-            for (int i = 0; i < 20; ++i) a->push(vm, Value(i % 6 == 0 ? 1 : 0));
-            return Value(a);
-        }
-        return Value(vm.newArray());
-    }
-    if (p.text) return Value(QString::fromUtf16(p.text));
-    if (p.flag) return Value(p.number != 0);
-    if (std::u16string_view(p.name) == u"mapBitmap" || std::u16string_view(p.name) == u"mapPoint") return Value();
-    return Value(p.number);
-}
-
-Value filterCtor(NativeCall& c) {
-    Object* o = c.thisObject();
-    if (!o) return Value();
-    const int index = static_cast<int>(c.callee->data().asNumber());
-    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(index)];
-    o->setNative(std::make_unique<FilterKind>(index));
-    for (std::size_t i = 0; i < cls.props.size(); ++i) {
-        const Prop& p = cls.props[i];
-        Value v = i < c.argc() && !c.arg(i).isUndefined() ? c.arg(i) : defaultFor(c.vm, cls, p);
-        if (p.flag && !v.isBool()) v = Value(c.vm.toBoolean(v));
-        o->set(c.vm, QString::fromUtf16(p.name), v);
-    }
-    return c.thisv;
-}
-
-Value filterClone(NativeCall& c) {
-    Object* o = c.thisObject();
-    auto* kind = o ? o->nativeAs<FilterKind>() : nullptr;
-    if (!kind) return Value();
-    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(kind->index)];
-    std::vector<Value> args;
-    for (const Prop& p : cls.props) args.push_back(o->get(c.vm, QString::fromUtf16(p.name)));
-    Object* pkg = flashPackage(c.vm, QStringLiteral("filters"));
-    const Value ctor = pkg ? pkg->get(c.vm, QString::fromUtf16(cls.name)) : Value();
-    return c.vm.construct(ctor, args);
-}
-
-Value filterStub(NativeCall& c) { return c.thisv; }
 
 double num(Vm& vm, Object* o, const char16_t* name) { return vm.toNumber(o->get(vm, QString::fromUtf16(name))); }
 bool flag(Vm& vm, Object* o, const char16_t* name) { return vm.toBoolean(o->get(vm, QString::fromUtf16(name))); }
@@ -137,9 +44,9 @@ double radians(double deg) { return deg * std::numbers::pi / 180.0; }
 }  // namespace
 
 bool filterFromObject(Vm& vm, Object* o, Filter& f) {
-    auto* kind = o ? o->nativeAs<FilterKind>() : nullptr;
-    if (!kind) return false;
-    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(kind->index)];
+    const int index = filterClassOf(o);
+    if (index < 0) return false;
+    const FilterClass& cls = filterClasses()[static_cast<std::size_t>(index)];
     if (cls.type < 0) return false;
     f = Filter{};
     f.type = static_cast<Filter::Type>(cls.type);
@@ -228,9 +135,12 @@ Value filterToObject(Vm& vm, const Filter& f) {
     auto rgb = [](const Rgba& c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); };
     auto alpha = [](const Rgba& c) { return c.a / 255.0; };
     const Rgba c0 = f.colors.empty() ? Rgba{} : f.colors[0];
-    set(u"blurX", Value(f.blurX));
-    set(u"blurY", Value(f.blurY));
-    set(u"quality", Value(f.passes));
+    // The convolution and colour-matrix filters have no blur.
+    if (f.type != Filter::Type::Convolution && f.type != Filter::Type::ColorMatrix) {
+        set(u"blurX", Value(f.blurX));
+        set(u"blurY", Value(f.blurY));
+        set(u"quality", Value(f.passes));
+    }
     switch (type) {
     case 0:
         set(u"distance", Value(f.distance));
@@ -297,19 +207,6 @@ Value filterToObject(Vm& vm, const Filter& f) {
     default: break;
     }
     return Value(o);
-}
-
-void installFilters(Vm& vm, Object* filters) {
-    Object* baseProto = vm.newObject();
-    FunctionObject* base = vm.newClass(filterStub, baseProto);
-    vm.defineMethod(baseProto, QStringLiteral("clone"), filterClone);
-    filters->define(vm, QStringLiteral("BitmapFilter"), Value(base), DontEnum);
-    for (std::size_t i = 0; i < filterClasses().size(); ++i) {
-        Object* proto = vm.heap().make<Object>(baseProto);
-        FunctionObject* ctor = vm.newClass(filterCtor, proto);
-        ctor->setData(Value(static_cast<double>(i)));
-        filters->define(vm, QString::fromUtf16(filterClasses()[i].name), Value(ctor), DontEnum);
-    }
 }
 
 }  // namespace swf::avm1::builtins

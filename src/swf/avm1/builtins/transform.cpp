@@ -1,5 +1,9 @@
 // flash.geom.Transform (SWF 8): a live view of a clip's matrix and colour.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "../clip_object.h"
 #include "builtins.h"
 
@@ -29,7 +33,10 @@ Value transformCtor(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     Object* target = objectArg(c, 0);
-    o->setNative(std::make_unique<TransformData>(target ? target->asClip() : nullptr));
+    ClipObject* clip = target ? target->asClip() : nullptr;
+    // A Transform is always of a clip: without one, `new` gives undefined.
+    if (!clip && c.constructing) c.vm.refuseConstruction();
+    o->setNative(std::make_unique<TransformData>(clip));
     return c.thisv;
 }
 
@@ -40,10 +47,8 @@ Value getMatrix(NativeCall& c) {
 
 Value setMatrix(NativeCall& c) {
     ClipObject* clip = clipOf(c);
-    Object* m = objectArg(c, 0);
-    if (!clip || !m) return Value();
-    auto f = [&](const char16_t* n) { return c.vm.toNumber(m->get(c.vm, QString::fromUtf16(n))); };
-    clip->setMatrix(Affine{f(u"a"), f(u"b"), f(u"c"), f(u"d"), f(u"tx"), f(u"ty")});
+    Affine m;
+    if (clip && readMatrix(c.vm, c.arg(0), m)) clip->setMatrix(m);
     return Value();
 }
 
@@ -75,25 +80,69 @@ Value setColorTransform(NativeCall& c) {
 Value getConcatenatedColorTransform(NativeCall& c) {
     ClipObject* clip = clipOf(c);
     if (!clip) return Value();
-    ColorXform x = clip->colorTransform();
+    // The player combines the transforms in its own storage: multipliers in
+    // 8.8 fixed point, offsets in 16 bits, each product shifted down (so
+    // rounded towards minus infinity) and wrapped to 16 bits at every step.
+    struct Fixed {
+        std::int32_t mul[4], add[4];
+    };
+    auto fixed = [](const ColorXform& x) {
+        auto m = [](double v) { return static_cast<std::int32_t>(std::lround(v * 256.0)); };
+        auto a = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+        return Fixed{{m(x.rMul), m(x.gMul), m(x.bMul), m(x.aMul)}, {a(x.rAdd), a(x.gAdd), a(x.bAdd), a(x.aAdd)}};
+    };
+    auto wrap16 = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::int16_t>(v)); };
+    Fixed x = fixed(clip->colorTransform());
     for (ClipObject* p = clip->parentClip(); p; p = p->parentClip()) {
-        const ColorXform q = p->colorTransform();
-        x = ColorXform{q.rMul * x.rMul, q.gMul * x.gMul, q.bMul * x.bMul, q.aMul * x.aMul,
-                       q.rMul * x.rAdd + q.rAdd, q.gMul * x.gAdd + q.gAdd, q.bMul * x.bAdd + q.bAdd,
-                       q.aMul * x.aAdd + q.aAdd};
+        const Fixed q = fixed(p->colorTransform());
+        for (int i = 0; i < 4; ++i) {
+            x.add[i] = wrap16(((std::int64_t{q.mul[i]} * x.add[i]) >> 8) + q.add[i]);
+            x.mul[i] = wrap16((std::int64_t{q.mul[i]} * x.mul[i]) >> 8);
+        }
     }
-    return Value(makeColorTransform(c.vm, x));
+    const ColorXform out{x.mul[0] / 256.0, x.mul[1] / 256.0, x.mul[2] / 256.0, x.mul[3] / 256.0,
+                         double(x.add[0]), double(x.add[1]), double(x.add[2]), double(x.add[3])};
+    return Value(makeColorTransform(c.vm, out));
 }
 
 Value getPixelBounds(NativeCall& c) {
     ClipObject* clip = clipOf(c);
     if (!clip) return Value();
-    const QRectF r = clip->bounds(clip->rootClip(c.vm));
+    // The box on the stage: through the main timeline's own matrix too. A
+    // clip with nothing in it has a box of nothing at the origin.
+    ClipObject* root = c.vm.root();
+    if (!root) root = clip->rootClip(c.vm);
+    QRectF r = clip->bounds(root);
+    if (r.left() >= 0x7FFFFFF / 20.0) {
+        r = QRectF();
+    } else {
+        const QPointF corners[] = {root->localToGlobal(r.topLeft()), root->localToGlobal(r.topRight()),
+                                   root->localToGlobal(r.bottomLeft()), root->localToGlobal(r.bottomRight())};
+        double x0 = corners[0].x(), x1 = x0, y0 = corners[0].y(), y1 = y0;
+        for (const QPointF& p : corners) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+        r = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
     const Value args[] = {Value(r.x()), Value(r.y()), Value(r.width()), Value(r.height())};
     return c.vm.construct(geomClass(c.vm, QStringLiteral("Rectangle")), args);
 }
 
 }  // namespace
+
+bool readMatrix(Vm& vm, const Value& v, Affine& out) {
+    Object* m = v.asObject();
+    Object* matrixProto = vm.protos().matrix;
+    Object* p = m ? m->proto() : nullptr;
+    for (int guard = 0; p && p != matrixProto && guard < 256; ++guard) p = p->proto();
+    if (!p || !matrixProto) return false;
+    auto f = [&](const char16_t* n) { return vm.toNumber(m->get(vm, QString::fromUtf16(n))); };
+    out = Affine{f(u"a"), f(u"b"), f(u"c"), f(u"d"), f(u"tx"), f(u"ty")};
+    return true;
+}
 
 Value makeTransform(Vm& vm, ClipObject* clip) {
     const Value args[] = {Value(clip)};

@@ -138,6 +138,7 @@ public:
     // text, its format or the field's layout, and as its bound variable moves).
     void fitField();
 
+    bool lockRoot() const override { return lockRoot_; }
     void trace(Tracer& tracer) override;
 
 protected:
@@ -151,6 +152,8 @@ private:
     // tell a 180 degree rotation from a flip, and Flash remembers the values.
     void cacheTransform() const;
     void applyTransformCache();
+    // _width / _height: see the .cpp for the player's rule.
+    void setExtent(bool width, double size);
     bool getTextProperty(Vm& vm, const QString& name, Value& out);
     bool setTextProperty(Vm& vm, const QString& name, const Value& v);
     bool getVideoProperty(Vm& vm, const QString& name, Value& out);
@@ -166,7 +169,19 @@ private:
     QString savedPath_, savedSlashPath_;
     std::optional<LineStyle> currentLine_;
     mutable bool cacheValid_ = false;
-    mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;
+    mutable double xscale_ = 100, yscale_ = 100, rotation_ = 0, skew_ = 0;  // rotation in radians
+    mutable double rotationDegrees_ = 0;
+    // _lockroot: scripts inside see this clip as their _root.
+    bool lockRoot_ = false;
+    // A clip's own _focusrect (SWF 6 on); unset (null) defers to the player's.
+    std::optional<bool> focusRect_;
+    // The filters array as last set, for filters the display records cannot
+    // hold (DisplacementMapFilter): read back while the records still match.
+    struct ScriptFilters {
+        std::vector<Filter> records;
+        std::vector<Value> objects;
+    };
+    std::optional<ScriptFilters> scriptFilters_;
     mutable double cachedA_ = 1, cachedB_ = 0, cachedC_ = 0, cachedD_ = 1;
     // Text field state that the display object does not keep.
     struct TextState {

@@ -193,6 +193,7 @@ void DisplayClip::cacheTransform() const {
     xscale_ = std::sqrt(m.a * m.a + m.b * m.b) * 100.0;
     yscale_ = std::sqrt(m.c * m.c + m.d * m.d) * 100.0;
     rotation_ = std::atan2(m.b, m.a);
+    rotationDegrees_ = rotation_ * 180.0 / std::numbers::pi;
     const double rotationY = std::atan2(-m.c, m.d);
     skew_ = rotationY - rotation_;
     cachedA_ = m.a;
@@ -277,8 +278,7 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
     case DisplayProperty::YScale: cacheTransform(); return Value(yscale_);
     case DisplayProperty::Rotation: {
         cacheTransform();
-        double deg = rotation_ * 180.0 / std::numbers::pi;
-        return Value(deg);
+        return Value(rotationDegrees_);
     }
     case DisplayProperty::Alpha: return Value(o->colorTransform().aMul * 100.0);
     case DisplayProperty::Visible: return Value(o->visible());
@@ -295,8 +295,18 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
         return ClipObject::property(vm, p);
     case DisplayProperty::DropTarget: return Value(engine_.dropTarget(this));
     case DisplayProperty::Url: return Value(QString());
-    case DisplayProperty::HighQuality: return Value(vm.settings().highQuality);
-    case DisplayProperty::FocusRect: return Value(vm.settings().focusRect);
+    case DisplayProperty::HighQuality: {
+        // The old three-step view of _quality: LOW is 0, BEST 2, the rest 1.
+        const QString& q = vm.settings().quality;
+        return Value(q == u"LOW" ? 0 : (q == u"BEST" ? 2 : 1));
+    }
+    case DisplayProperty::FocusRect:
+        // SWF 5 had no booleans here yet and reads the player's flag back as
+        // 0 or 1. Later clips (the main timeline aside) each have their own,
+        // null until set.
+        if (vm.swfVersion() <= 5) return Value(vm.settings().focusRect ? 1 : 0);
+        if (levelNumber() < 0) return focusRect_ ? Value(*focusRect_) : Value::null();
+        return Value(vm.settings().focusRect);
     case DisplayProperty::SoundBufTime: return Value(vm.settings().soundBufTime);
     case DisplayProperty::Quality: return Value(vm.settings().quality);
     case DisplayProperty::XMouse: return Value(mousePosition().x());
@@ -335,6 +345,9 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
         n = std::fmod(n, 360.0);
         if (n > 180) n -= 360;
         if (n < -180) n += 360;
+        // The degrees are kept as given: stepping _rotation by 2 reads back
+        // whole numbers, never the radians' rounding.
+        rotationDegrees_ = n;
         rotation_ = n * std::numbers::pi / 180.0;
         applyTransformCache();
         return;
@@ -372,33 +385,36 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
             fitField();
             return;
         }
-        Stage* stage = engine_.stage();
-        const Rect local = stage->localBounds(*o);
-        if (isEmpty(local)) return;
-        const double extent = (p == DisplayProperty::Width ? local.width() : local.height()) / kTwips;
-        if (extent == 0) return;
-        cacheTransform();
-        (p == DisplayProperty::Width ? xscale_ : yscale_) = n / extent * 100.0;
-        applyTransformCache();
+        setExtent(p == DisplayProperty::Width, n);
         return;
     }
-    case DisplayProperty::Name: setName(vm.toString(v)); return;
+    case DisplayProperty::Name:
+        // From SWF 7 a NaN names the clip "0" (measured), not "NaN".
+        if (vm.swfVersion() >= 7 && v.isNumber() && std::isnan(v.asNumber())) {
+            setName(QStringLiteral("0"));
+            return;
+        }
+        setName(vm.toString(v));
+        return;
     // The player-wide settings; a value that is not a number leaves them.
     case DisplayProperty::HighQuality: {
         const double n = propertyNumber(vm, v);
         if (std::isnan(n)) return;
         // 0 is low, 2 and up best, anything else high.
-        vm.settings().highQuality = n >= 2 ? 2 : (std::trunc(n) == 0 ? 0 : 1);
+        vm.settings().quality = n >= 2 ? QStringLiteral("BEST")
+                                       : (std::trunc(n) == 0 ? QStringLiteral("LOW") : QStringLiteral("HIGH"));
         return;
     }
     case DisplayProperty::FocusRect: {
-        if (v.isObject()) {
-            vm.settings().focusRect = false;
-            return;
+        // An object counts as false; what is not a number leaves the flag.
+        bool on = false;
+        if (!v.isObject()) {
+            const double n = propertyNumber(vm, v);
+            if (std::isnan(n)) return;
+            on = n != 0;
         }
-        const double n = propertyNumber(vm, v);
-        if (std::isnan(n)) return;
-        vm.settings().focusRect = n != 0;
+        if (vm.swfVersion() >= 6 && levelNumber() < 0) focusRect_ = on;
+        else vm.settings().focusRect = on;
         return;
     }
     case DisplayProperty::SoundBufTime: {
@@ -418,6 +434,40 @@ void DisplayClip::setProperty(Vm& vm, DisplayProperty p, const Value& v) {
     }
 }
 
+// The player sizes a clip along its parent's axes as if the scale came
+// after the rotation: the box of the rotated (unscaled) content measures the
+// new size, and the other scale is re-measured the same way from the current
+// box. For an unrotated clip that is the plain "size / content size"; a clip
+// turned by 90 degrees takes _width into _xscale although _xscale then runs
+// up and down the parent (measured).
+void DisplayClip::setExtent(bool width, double size) {
+    DisplayObject* o = display();
+    Stage* stage = engine_.stage();
+    if (!o || !stage) return;
+    const Rect local = stage->localBounds(*o);
+    if (isEmpty(local)) return;
+    cacheTransform();
+    Matrix turn;
+    turn.a = std::cos(rotation_);
+    turn.b = std::sin(rotation_);
+    turn.c = -std::sin(rotation_ + skew_);
+    turn.d = std::cos(rotation_ + skew_);
+    const Rect turned = transformRect(turn, local);
+    const Rect now = stage->bounds(*o, o->parent());
+    const double turnedW = turned.width(), turnedH = turned.height();
+    if ((width ? turnedW : turnedH) == 0) return;
+    // The sized axis takes the sign of the new size; the re-measured one
+    // keeps its own (a mirrored clip stays mirrored).
+    if (width) {
+        xscale_ = size / (turnedW / kTwips) * 100.0;
+        if (turnedH != 0) yscale_ = std::copysign(now.height() / turnedH * 100.0, yscale_);
+    } else {
+        yscale_ = size / (turnedH / kTwips) * 100.0;
+        if (turnedW != 0) xscale_ = std::copysign(now.width() / turnedW * 100.0, xscale_);
+    }
+    applyTransformCache();
+}
+
 // --------------------------------------------------------------- geometry
 
 QRectF DisplayClip::bounds(ClipObject* space) {
@@ -428,7 +478,14 @@ QRectF DisplayClip::bounds(ClipObject* space) {
     const DisplayObject* spaceObj = sc ? sc->live() : o;
     if (!spaceObj) return {};
     const Rect r = stage->bounds(*o, spaceObj);
-    if (isEmpty(r)) return QRectF(QPointF(6710886.4, 6710886.4), QPointF(6710886.4, 6710886.4));
+    if (isEmpty(r)) {
+        // "No bounds" is 0x7FFFFFF twips on every side. Read in the clip's own
+        // space it comes back as it is; carried into another space it goes
+        // through the player's single-precision transform and rounds up to
+        // 2^27 twips (both measured).
+        const double v = spaceObj == o ? 0x7FFFFFF / kTwips : 0x8000000 / kTwips;
+        return QRectF(QPointF(v, v), QPointF(v, v));
+    }
     return QRectF(QPointF(r.xMin / kTwips, r.yMin / kTwips), QPointF(r.xMax / kTwips, r.yMax / kTwips));
 }
 
@@ -501,6 +558,10 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
         out = Value(display()->cacheAsBitmap() || !display()->filters().empty());
         return true;
     }
+    if (movieClip() && vm.nameIs(name, u"_lockroot")) {
+        out = Value(lockRoot_);
+        return true;
+    }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
         out = builtins::makeTransform(vm, this);
         return true;
@@ -508,11 +569,16 @@ bool DisplayClip::getSpecial(Vm& vm, const QString& name, Value& out) {
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
         // A fresh array of fresh filter objects on every read.
         ArrayObject* a = vm.newArray();
+        out = Value(a);
+        if (scriptFilters_ && scriptFilters_->records == display()->filters()) {
+            for (const Value& f : scriptFilters_->objects) a->push(vm, builtins::cloneFilter(vm, f.asObject()));
+            return true;
+        }
+        scriptFilters_.reset();
         for (const Filter& f : display()->filters()) {
             const Value o = builtins::filterToObject(vm, f);
             if (o.isObject()) a->push(vm, o);
         }
-        out = Value(a);
         return true;
     }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"opaqueBackground")) {
@@ -557,14 +623,28 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
         display()->setCacheAsBitmap(vm.toBoolean(v));
         return true;
     }
+    if (movieClip() && vm.nameIs(name, u"_lockroot")) {
+        lockRoot_ = vm.toBoolean(v);
+        return true;
+    }
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"filters")) {
         std::vector<Filter> list;
+        ScriptFilters kept;
+        bool unrecorded = false;
         if (Object* a = v.asObject(); a && a->asArray()) {
             for (int i = 0; i < std::max(0, a->asArray()->length()); ++i) {
+                Object* item = a->get(vm, QString::number(i)).asObject();
+                const Value copy = builtins::cloneFilter(vm, item);
+                if (!copy.isObject()) continue;  // not a filter: left out
+                kept.objects.push_back(copy);
                 Filter f;
-                if (builtins::filterFromObject(vm, a->get(vm, QString::number(i)).asObject(), f)) list.push_back(f);
+                if (builtins::filterFromObject(vm, item, f)) list.push_back(f);
+                else unrecorded = true;
             }
         }
+        kept.records = list;
+        if (unrecorded) scriptFilters_ = std::move(kept);
+        else scriptFilters_.reset();
         display()->setFilters(std::move(list));
         return true;
     }
@@ -585,11 +665,8 @@ bool DisplayClip::setSpecial(Vm& vm, const QString& name, const Value& v) {
     if (vm.swfVersion() >= 8 && vm.nameIs(name, u"transform")) {
         // Assigning a Transform copies its matrix and colour onto this clip.
         if (Object* t = v.asObject()) {
-            const Value m = t->get(vm, QStringLiteral("matrix"));
-            if (Object* mo = m.asObject()) {
-                auto f = [&](const char16_t* n) { return vm.toNumber(mo->get(vm, QString::fromUtf16(n))); };
-                setMatrix(Affine{f(u"a"), f(u"b"), f(u"c"), f(u"d"), f(u"tx"), f(u"ty")});
-            }
+            Affine m;
+            if (builtins::readMatrix(vm, t->get(vm, QStringLiteral("matrix")), m)) setMatrix(m);
             ColorXform x;
             if (builtins::readColorTransform(t->get(vm, QStringLiteral("colorTransform")), x)) setColorTransform(x);
         }
@@ -620,6 +697,13 @@ void DisplayClip::specialKeys(Vm&, std::vector<QString>& out) {
     }
 }
 
-void DisplayClip::trace(Tracer& tracer) { ClipObject::trace(tracer); }
+void DisplayClip::trace(Tracer& tracer) {
+    ClipObject::trace(tracer);
+    if (scriptFilters_) {
+        for (const Value& f : scriptFilters_->objects) {
+            if (Object* o = f.asObject()) tracer.mark(o);
+        }
+    }
+}
 
 }  // namespace swf::avm1

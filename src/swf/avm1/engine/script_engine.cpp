@@ -123,7 +123,6 @@ void ScriptEngine::movieLoaded(Stage& stage) {
         static const char16_t* const names[] = {u"LOW", u"MEDIUM", u"HIGH", u"BEST"};
         const int q = std::clamp(options_.quality(), 0, 3);
         vm_->settings().quality = QString::fromUtf16(names[q]);
-        vm_->settings().highQuality = q == 0 ? 0 : (q == 3 ? 2 : 1);
     }
     vm_->setRootProvider([this](Tracer& t) {
         if (live_) {
@@ -173,8 +172,9 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
 void ScriptEngine::setUpObject(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
-    // Unnamed clips, buttons and fields are called instance1, instance2, ...
-    if (obj.name().empty()) obj.setName("instance" + std::to_string(++instanceCounter_));
+    // Unnamed clips, buttons and fields of the timeline are called instance1,
+    // instance2, ...; one a script makes keeps the name it was given, "" too.
+    if (obj.name().empty() && !obj.placedByScript()) obj.setName("instance" + std::to_string(++instanceCounter_));
     if (obj.kind() == DisplayKind::EditText) {
         initializeTextVariable(*clip);
         return;
