@@ -91,6 +91,12 @@ private:
     bool deleteVariable(const QString& name);
     // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
     Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
+    // The same for SWF 4 code: slash paths only (paths_swf4.cpp).
+    Object* resolvePathSwf4(Object* start, const QString& path);
+    // The clip a SWF 4 "path:var" name lives on, and the variable's name.
+    Object* variableHolderSwf4(const QString& name, QString& var);
+    Value getVariableSwf4(const QString& name);
+    void setVariableSwf4(const QString& name, const Value& v);
     // Resolves a path against every object of the scope chain in turn.
     Object* resolvePathInScope(const QString& path, bool firstElement);
     // Splits "path:var" / "path.var"; false when the name is a plain identifier.

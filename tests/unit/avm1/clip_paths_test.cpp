@@ -22,10 +22,7 @@ struct PathCase {
 };
 
 // The root holds clip "a" (variable v = "V"), which holds clip "b".
-std::string evalOnStage(const std::vector<PathCase>& cases) {
-    swfw::Actions main;
-    main.pushString("a:v").pushString("V").setVariable();
-    for (const PathCase& c : cases) main.pushString(c.path).getVariable().trace();
+swfw::TagList stageWith(const swfw::Actions& main) {
     swfw::Place inner = swfw::Place::add(1, 1);
     inner.name = "b";
     swfw::Place outer = swfw::Place::add(1, 2);
@@ -33,7 +30,14 @@ std::string evalOnStage(const std::vector<PathCase>& cases) {
     const swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame()}),
                                 swfw::defineSprite(2, {swfw::placeObject2(inner), swfw::showFrame()}),
                                 swfw::placeObject2(outer), swfw::doAction(main), swfw::showFrame()};
-    return testing::playedTrace(tags, 1);
+    return tags;
+}
+
+std::string evalOnStage(const std::vector<PathCase>& cases) {
+    swfw::Actions main;
+    main.pushString("a:v").pushString("V").setVariable();
+    for (const PathCase& c : cases) main.pushString(c.path).getVariable().trace();
+    return testing::playedTrace(stageWith(main), 1);
 }
 
 TEST(Avm1ClipPaths, PathsResolveAsThePlayerReadsThem) {
@@ -53,10 +57,66 @@ TEST(Avm1ClipPaths, PathsResolveAsThePlayerReadsThem) {
         {"..:v", "undefined"},
         {"...a", "undefined"},
         {"/missing/b", "undefined"},
+        // A level name ends with its digits: "_level0" + undefined is level 0.
+        {"_level0undefined", "_level0"},
+        {"_level0undefined.a", "_level0.a"},
+        {"_level", "undefined"},
     };
     std::string expected;
     for (const PathCase& c : cases) expected += c.expected + "\n";
     EXPECT_EQ(evalOnStage(cases), expected);
+}
+
+// SWF 4 code: a target is a slash path of clip names (':' and '.' belong to
+// names), "_levelN" or "_flashN" starts one at a level and skips what follows
+// up to a slash, and a variable never holds a clip.
+TEST(Avm1ClipPaths, Swf4CodeReadsSlashPathsOnly) {
+    struct Case {
+        std::string path;
+        std::string target;  // GetProperty(path, _target); "" for no clip
+        std::string typeOfEval;
+    };
+    const std::vector<Case> cases = {
+        {"/", "/", "undefined"},
+        {"a", "/a", "undefined"},
+        {"/a/b", "/a/b", "undefined"},
+        {"a/b/../", "/a", "undefined"},
+        {"a/", "/a", "undefined"},
+        {"//", "", "undefined"},
+        {"a:b", "", "undefined"},
+        {"a.b", "", "undefined"},
+        {"a/..:", "", "undefined"},
+        {"../a", "", "undefined"},
+        {"_level0", "/", "undefined"},
+        {"_level0:a/b", "", "undefined"},
+        {"_level0:a:b", "/", "undefined"},
+        {"_flash0/a", "/a", "undefined"},
+        {"_level0.a/b", "", "undefined"},
+        {"/_level0", "", "undefined"},
+        {"_root", "", "undefined"},
+        {"this", "", "undefined"},
+        {"a:v", "", "string"},
+        {"/a/:v", "", "string"},
+        {"a.v", "", "undefined"},
+        {":rv", "", "undefined"},
+        {"rv", "", "number"},
+        {"_level0:rv", "/", "number"},
+    };
+    swfw::Actions main;
+    main.pushString("a:v").pushString("V").setVariable();
+    main.pushString("rv").pushNumber(5).setVariable();
+    std::string expected;
+    for (const Case& c : cases) {
+        // StringAdd makes a missing clip's undefined _target "".
+        main.pushString("").pushString(c.path).pushNumber(11).op(0x22).op(0x21).trace();
+        main.pushString(c.path).getVariable().op(0x44).trace();
+        expected += c.target + "\n" + c.typeOfEval + "\n";
+    }
+    std::string log;
+    auto player = testing::startPlayer(stageWith(main), 4, &log);
+    ASSERT_TRUE(player);
+    player->runFrame();
+    EXPECT_EQ(log, expected);
 }
 
 // Each step of the walk consumes part of the path, so a path of thousands of

@@ -456,7 +456,7 @@ void installMovieClip(Vm& vm) {
         {u"duplicateMovieClip", mcDuplicateMovieClip, 5},
         {u"removeMovieClip", mcRemoveMovieClip, 5},
         {u"swapDepths", mcSwapDepths, 5},
-        {u"getDepth", mcGetDepth, 5},
+        {u"getDepth", mcGetDepth, 6},
         {u"getBounds", mcGetBounds, 5},
         {u"localToGlobal", mcLocalToGlobal, 5},
         {u"globalToLocal", mcGlobalToLocal, 5},
