@@ -184,9 +184,10 @@ bool Vm::toBoolean(const Value& v) const {
     case ValueType::Boolean: return v.asBool();
     case ValueType::Number: return v.asNumber() != 0 && !std::isnan(v.asNumber());
     case ValueType::String: {
-        // SWF 7 makes any non-empty string true; older movies convert to a number first.
+        // SWF 7 makes any non-empty string true; older movies convert to a
+        // number first, SWF 4 by the leading number as its arithmetic does.
         if (swfVersion() >= 7) return !v.asString().isEmpty();
-        const double n = stringToNumber(v.asString(), swfVersion());
+        const double n = swfVersion() < 5 ? leadingNumber(v.asString()) : stringToNumber(v.asString(), swfVersion());
         return n != 0 && !std::isnan(n);
     }
     case ValueType::Object: return true;
