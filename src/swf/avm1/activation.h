@@ -71,6 +71,8 @@ private:
     Flow runBlock(int start, int end);
     int blockDepth_ = 0;
     bool execute(std::uint8_t op, Flow& flow, int rangeStart, int rangeEnd);
+    // The pc after `count` actions from `pc` (WaitForFrame skips); stops at End.
+    int skipActions(int pc, int count) const;
 
     // ---------------------------------------------------------- operands
     Value pop();
