@@ -51,6 +51,11 @@ public:
         if (v > 0) swfVersion_ = v;
     }
 
+    // The clip a GotoFrame2-style "path:frame" text goes to, resolved from
+    // `from`; `frame` keeps the part after the path. Null when the path
+    // leads nowhere.
+    ClipObject* frameTarget(ClipObject* from, QString& frame);
+
     // The player has one operand stack for all code that runs: what a
     // function leaves on it stays for its caller (below the return value),
     // and what an action list leaves is there for the next one.

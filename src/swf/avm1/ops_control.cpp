@@ -264,14 +264,8 @@ void Activation::actionGotoFrame2() {
     ClipObject* clip = targetOrRoot();
     if (!targetValid_) return;
     if (frame.isString()) {
-        // "path:frame" or a label, or a frame number written as text.
         QString s = frame.asString();
-        const int colon = s.lastIndexOf(u':');
-        if (colon >= 0) {
-            Object* o = resolvePath(clip, s.left(colon));
-            clip = o ? o->asClip() : nullptr;
-            s = s.mid(colon + 1);
-        }
+        clip = frameTarget(clip, s);
         if (!clip) return;
         gotoFrameValue(vm_, clip, Value(s), play, bias);
         return;
@@ -279,8 +273,16 @@ void Activation::actionGotoFrame2() {
     gotoFrameValue(vm_, clip, frame, play, bias);
 }
 
-// The whole movie is loaded before it plays: every frame counts as loaded
-// and the actions are never skipped.
+ClipObject* Activation::frameTarget(ClipObject* from, QString& frame) {
+    // "path:frame" names a frame of the clip at the path; what follows the
+    // right-most ':' is a label or a frame number written as text.
+    const qsizetype colon = frame.lastIndexOf(u':');
+    if (colon < 0) return from;
+    Object* o = resolvePath(from, frame.left(colon));
+    frame = frame.mid(colon + 1);
+    return o ? o->asClip() : nullptr;
+}
+
 // Movies play from memory, complete: every frame the format can hold (16000,
 // 0-based index 0..16000 as the player counts) is there, and one past that
 // never arrives, so its actions are skipped.

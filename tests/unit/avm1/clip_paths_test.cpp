@@ -119,6 +119,34 @@ TEST(Avm1ClipPaths, Swf4CodeReadsSlashPathsOnly) {
     EXPECT_EQ(log, expected);
 }
 
+// clip.gotoAndStop("path:frame") goes to that frame of the clip at the
+// path, as the GotoFrame2 action does; a path that leads nowhere goes nowhere.
+TEST(Avm1ClipPaths, GotoMethodsFollowAPathBeforeTheFrame) {
+    struct Case {
+        std::string frame;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"/:3", "3\n"},         // the root's frame 3, asked of clip a
+        {"/nowhere:3", "2\n"},  // nothing happens; the root plays on
+        {"3", "2\n"},           // a's own frame 3 (a has one frame)
+    };
+    for (const Case& c : cases) {
+        swfw::Actions first;
+        first.pushString(c.frame).pushNumber(1).pushString("a").getVariable().pushString("gotoAndStop");
+        first.op(0x52).pop();
+        swfw::Actions second, third;
+        second.pushString("2").trace().stop();
+        third.pushString("3").trace().stop();
+        swfw::Place outer = swfw::Place::add(1, 1);
+        outer.name = "a";
+        const swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame()}), swfw::placeObject2(outer),
+                                    swfw::doAction(first), swfw::showFrame(), swfw::doAction(second),
+                                    swfw::showFrame(), swfw::doAction(third), swfw::showFrame()};
+        EXPECT_EQ(testing::playedTrace(tags, 3), c.expected) << c.frame;
+    }
+}
+
 // Each step of the walk consumes part of the path, so a path of thousands of
 // separators, parent steps or empty names ends at once instead of hanging.
 TEST(Avm1ClipPaths, HostilePathsEndWithinTheirLength) {
