@@ -190,6 +190,7 @@ bool Activation::splitVariablePath(const QString& name, QString& path, QString& 
 }
 
 Object* Activation::resolvePath(Object* start, const QString& path, bool firstElement) {
+    if (swfVersion_ < 5) return resolvePathSwf4(start, path);
     if (path.isEmpty()) return start;
     Object* o = start;
     int i = 0;
@@ -266,6 +267,7 @@ Object* Activation::resolvePathInScope(const QString& path, bool firstElement) {
 
 Value Activation::getVariable(const QString& name, Object** foundOn) {
     if (foundOn) *foundOn = nullptr;
+    if (swfVersion_ < 5) return getVariableSwf4(name);
     QString path, var;
     if (splitVariablePath(name, path, var)) {
         // The path is tried from each scope in turn; a scope where it leads
@@ -316,18 +318,17 @@ Value Activation::getVariable(const QString& name, Object** foundOn) {
         return c ? Value(c->rootClip(vm_)) : Value();
     }
     // "_LeVeL0" names the level only where names ignore case (before SWF 7).
-    const Qt::CaseSensitivity cs = vm_.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (name.startsWith(QStringLiteral("_level"), cs) && name.size() > 6) {
-        bool ok = false;
-        const int level = name.mid(6).toInt(&ok);
-        if (ok) {
-            if (ClipObject* c = vm_.level(level)) return Value(c);
-        }
+    if (const int level = levelInName(name, vm_.caseSensitive()); level >= 0) {
+        if (ClipObject* c = vm_.level(level)) return Value(c);
     }
     return Value();
 }
 
 void Activation::setVariable(const QString& name, const Value& v) {
+    if (swfVersion_ < 5) {
+        setVariableSwf4(name, v);
+        return;
+    }
     QString path, var;
     if (splitVariablePath(name, path, var)) {
         if (Object* holder = resolvePathInScope(path, true)) holder->set(vm_, var, v);

@@ -51,6 +51,11 @@ public:
         if (v > 0) swfVersion_ = v;
     }
 
+    // The clip a GotoFrame2-style "path:frame" text goes to, resolved from
+    // `from`; `frame` keeps the part after the path. Null when the path
+    // leads nowhere.
+    ClipObject* frameTarget(ClipObject* from, QString& frame);
+
     // The player has one operand stack for all code that runs: what a
     // function leaves on it stays for its caller (below the return value),
     // and what an action list leaves is there for the next one.
@@ -71,6 +76,8 @@ private:
     Flow runBlock(int start, int end);
     int blockDepth_ = 0;
     bool execute(std::uint8_t op, Flow& flow, int rangeStart, int rangeEnd);
+    // The pc after `count` actions from `pc` (WaitForFrame skips); stops at End.
+    int skipActions(int pc, int count) const;
 
     // ---------------------------------------------------------- operands
     Value pop();
@@ -91,6 +98,12 @@ private:
     bool deleteVariable(const QString& name);
     // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
     Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
+    // The same for SWF 4 code: slash paths only (paths_swf4.cpp).
+    Object* resolvePathSwf4(Object* start, const QString& path);
+    // The clip a SWF 4 "path:var" name lives on, and the variable's name.
+    Object* variableHolderSwf4(const QString& name, QString& var);
+    Value getVariableSwf4(const QString& name);
+    void setVariableSwf4(const QString& name, const Value& v);
     // Resolves a path against every object of the scope chain in turn.
     Object* resolvePathInScope(const QString& path, bool firstElement);
     // Splits "path:var" / "path.var"; false when the name is a plain identifier.

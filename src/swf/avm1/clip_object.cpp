@@ -1,5 +1,6 @@
 #include "clip_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +18,18 @@ const char16_t* const kPropertyNames[] = {
 };
 
 }  // namespace
+
+int levelInName(const QString& name, bool caseSensitive) {
+    if (!name.startsWith(QStringLiteral("_level"), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)) return -1;
+    // Levels past this are far beyond any movie; the cap keeps the sum small.
+    constexpr int kMaxLevel = 1 << 20;
+    int level = -1;
+    for (qsizetype i = 6; i < name.size() && name[i].isDigit() && name[i].unicode() < 128; ++i) {
+        const int digit = name[i].unicode() - u'0';
+        level = level < 0 ? digit : std::min(kMaxLevel, level * 10 + digit);
+    }
+    return level;
+}
 
 int displayPropertyIndex(const QString& name) {
     if (name.size() < 2 || name[0] != u'_') return -1;
@@ -103,15 +116,10 @@ bool ClipObject::getSpecial(Vm& vm, const QString& name, Value& out) {
             out = Value(vm.global());
             return true;
         }
-        if (name.size() > 6 &&
-            name.startsWith(QStringLiteral("_level"), vm.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
-            bool ok = false;
-            const int n = name.mid(6).toInt(&ok);
-            if (ok) {
-                if (ClipObject* c = vm.level(n)) {
-                    out = Value(c);
-                    return true;
-                }
+        if (const int n = levelInName(name, vm.caseSensitive()); n >= 0) {
+            if (ClipObject* c = vm.level(n)) {
+                out = Value(c);
+                return true;
             }
         }
     }

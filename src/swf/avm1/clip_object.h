@@ -51,6 +51,11 @@ enum class DisplayProperty : int {
 int displayPropertyIndex(const QString& name);
 QString displayPropertyName(DisplayProperty p);
 
+// The level a "_levelN" name stands for: the player reads the digits after
+// "_level" and ignores what follows them ("_level0abc" is level 0); -1 when
+// no digit follows. The prefix ignores case only where names do.
+int levelInName(const QString& name, bool caseSensitive);
+
 // A 2D transform in pixels: x' = a*x + c*y + tx ; y' = b*x + d*y + ty.
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -1,6 +1,8 @@
 // Dispatch, control flow and the timeline actions.
 
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 
 #include "activation.h"
 #include "clip_object.h"
@@ -262,14 +264,8 @@ void Activation::actionGotoFrame2() {
     ClipObject* clip = targetOrRoot();
     if (!targetValid_) return;
     if (frame.isString()) {
-        // "path:frame" or a label, or a frame number written as text.
         QString s = frame.asString();
-        const int colon = s.lastIndexOf(u':');
-        if (colon >= 0) {
-            Object* o = resolvePath(clip, s.left(colon));
-            clip = o ? o->asClip() : nullptr;
-            s = s.mid(colon + 1);
-        }
+        clip = frameTarget(clip, s);
         if (!clip) return;
         gotoFrameValue(vm_, clip, Value(s), play, bias);
         return;
@@ -277,11 +273,50 @@ void Activation::actionGotoFrame2() {
     gotoFrameValue(vm_, clip, frame, play, bias);
 }
 
-// The whole movie is loaded before it plays: every frame counts as loaded
-// and the actions are never skipped.
-void Activation::actionWaitForFrame(Flow&) {}
+ClipObject* Activation::frameTarget(ClipObject* from, QString& frame) {
+    // "path:frame" names a frame of the clip at the path; what follows the
+    // right-most ':' is a label or a frame number written as text.
+    const qsizetype colon = frame.lastIndexOf(u':');
+    if (colon < 0) return from;
+    Object* o = resolvePath(from, frame.left(colon));
+    frame = frame.mid(colon + 1);
+    return o ? o->asClip() : nullptr;
+}
 
-void Activation::actionWaitForFrame2(Flow&) { pop(); }
+// Movies play from memory, complete: every frame the format can hold (16000,
+// 0-based index 0..16000 as the player counts) is there, and one past that
+// never arrives, so its actions are skipped.
+namespace {
+constexpr int kLastLoadableFrame = 16000;
+}
+
+int Activation::skipActions(int pc, int count) const {
+    for (int i = 0; i < count && pc < size_ && bytes_[pc] != 0; ++i) {
+        const std::uint8_t op = bytes_[pc];
+        pc += (op >= 0x80 && pc + 3 <= size_) ? 3 + (bytes_[pc + 1] | (bytes_[pc + 2] << 8)) : 1;
+    }
+    return std::min(pc, size_);
+}
+
+void Activation::actionWaitForFrame(Flow& flow) {
+    const int frame = u16(0);
+    const int skip = u8(2);
+    if (frame > kLastLoadableFrame) flow.pc = skipActions(next_, skip);
+}
+
+void Activation::actionWaitForFrame2(Flow& flow) {
+    const Value frame = pop();
+    const int skip = u8(0);
+    // The frame is a 1-based number as GotoFrame2 takes it; the player makes
+    // the index in 32-bit arithmetic, so 2^31 wraps round to a huge index
+    // and 2^31 + 1 to a negative one. A label, a fraction or NaN names no
+    // frame past the end, so it counts as loaded.
+    if (frame.isObject() || frame.isNullish()) return;
+    const double n = vm_.toNumber(frame);
+    if (!std::isfinite(n) || n != std::trunc(n)) return;
+    const auto index = static_cast<std::int32_t>(toUint32(n) - 1u);
+    if (index > kLastLoadableFrame) flow.pc = skipActions(next_, skip);
+}
 
 void Activation::actionSetTarget() {
     int off = 0;

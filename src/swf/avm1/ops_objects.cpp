@@ -283,13 +283,19 @@ void Activation::actionTargetPath() {
 void Activation::actionInstanceOf() {
     const Value ctor = pop();
     const Value v = pop();
-    push(Value(vm_.instanceOf(v, ctor.asObject())));
+    push(Value(vm_.instanceOf(v, ctor)));
 }
 
 void Activation::actionCastOp() {
     const Value v = pop();
     const Value ctor = pop();
-    push(vm_.instanceOf(v, ctor.asObject()) ? v : Value::null());
+    // A primitive is made an object (its constructor runs) but never passes.
+    if (v.isPrimitive()) {
+        vm_.scriptObject(v);
+        push(Value::null());
+        return;
+    }
+    push(vm_.instanceOf(v, ctor) ? v : Value::null());
 }
 
 void Activation::actionImplementsOp() {

@@ -185,9 +185,10 @@ bool Vm::toBoolean(const Value& v) const {
     case ValueType::Boolean: return v.asBool();
     case ValueType::Number: return v.asNumber() != 0 && !std::isnan(v.asNumber());
     case ValueType::String: {
-        // SWF 7 makes any non-empty string true; older movies convert to a number first.
+        // SWF 7 makes any non-empty string true; older movies convert to a
+        // number first, SWF 4 by the leading number as its arithmetic does.
         if (swfVersion() >= 7) return !v.asString().isEmpty();
-        const double n = stringToNumber(v.asString(), swfVersion());
+        const double n = swfVersion() < 5 ? leadingNumber(v.asString()) : stringToNumber(v.asString(), swfVersion());
         return n != 0 && !std::isnan(n);
     }
     case ValueType::Object: return true;
@@ -280,12 +281,14 @@ namespace {
 
 // InstanceOf and ImplementsOp read a constructor's `prototype` as it is
 // stored: no getter runs, version bits do not hide it, and an inherited one
-// does not count. Anything but a plain object (a primitive, a clip) can never
-// be found on a chain.
+// does not count. A clip can never be found on a chain.
+const Property* storedPrototypeSlot(Vm& vm, Object* ctor) {
+    return ctor ? ctor->properties().find(QStringLiteral("prototype"), vm.caseSensitive()) : nullptr;
+}
+
 Object* storedPrototype(Vm& vm, Object* ctor) {
-    const Property* p = ctor->properties().find(QStringLiteral("prototype"), vm.caseSensitive());
-    if (!p) return nullptr;
-    Object* proto = p->value.asObject();
+    const Property* p = storedPrototypeSlot(vm, ctor);
+    Object* proto = p ? p->value.asObject() : nullptr;
     if (!proto || proto->asClip()) return nullptr;
     return proto;
 }
@@ -308,11 +311,40 @@ bool protoImplements(Object* proto, Object* target, int depth) {
 
 Object* Vm::declaredPrototype(Object* ctor) { return ctor ? storedPrototype(*this, ctor) : nullptr; }
 
-bool Vm::instanceOf(const Value& v, Object* ctor) {
-    Object* o = v.asObject();
-    if (!o || !ctor) return false;
-    Object* target = storedPrototype(*this, ctor);
-    if (!target) return false;
+Object* Vm::scriptObject(const Value& v) {
+    const char* ctorName = nullptr;
+    switch (v.type()) {
+    case ValueType::Undefined:
+    case ValueType::Null: return nullptr;
+    case ValueType::Object: {
+        ClipObject* c = v.asObject()->asClip();
+        if (!c) return v.asObject();
+        ClipObject* now = c->current();
+        return now->removed() ? nullptr : now;
+    }
+    case ValueType::String: ctorName = "String"; break;
+    case ValueType::Number: ctorName = "Number"; break;
+    case ValueType::Boolean: ctorName = "Boolean"; break;
+    }
+    const Value ctor = global_->get(*this, QString::fromLatin1(ctorName));
+    Object* c = ctor.asObject();
+    if (!c || !c->asFunction()) return toObject(v);
+    const Value args[] = {v};
+    return construct(ctor, args).asObject();
+}
+
+bool Vm::instanceOf(const Value& v, const Value& ctorValue) {
+    // A clip reference that finds nothing still lets the constructor side
+    // be converted; it then matches nothing.
+    if (!v.isObject()) return false;
+    Object* ctor = scriptObject(ctorValue);
+    const Property* slot = storedPrototypeSlot(*this, ctor);
+    if (!slot) return false;
+    // A primitive prototype is made an object first (observable when String
+    // was replaced); the fresh object can match only what that code did.
+    Object* target = slot->value.isObject() ? storedPrototype(*this, ctor) : scriptObject(slot->value);
+    Object* o = scriptObject(v);
+    if (!target || !o) return false;
     Object* p = o->proto();
     for (int depth = 0; p && depth < limits_.maxProtoDepth; ++depth, p = p->proto()) {
         if (protoImplements(p, target, 0)) return true;

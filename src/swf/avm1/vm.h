@@ -175,7 +175,14 @@ public:
     bool abstractEquals(const Value& a, const Value& b);
     // Less2: true, false, or undefined when a NaN is involved.
     Value abstractLess(const Value& a, const Value& b);
-    bool instanceOf(const Value& v, Object* ctor);
+    // InstanceOf: the constructor and its prototype go through scriptObject,
+    // the tested value does not (a primitive is never an instance).
+    bool instanceOf(const Value& v, const Value& ctor);
+    // A value as InstanceOf and CastOp take it as an object: a primitive is
+    // constructed by the global String, Number or Boolean as they are now
+    // (so a script's replacement runs), a clip reference finds the clip now at
+    // its path; undefined, null and a clip gone for good give nullptr.
+    Object* scriptObject(const Value& v);
     // A constructor's own stored `prototype` object, as InstanceOf and
     // ImplementsOp see it; nullptr when it is missing or not a plain object.
     Object* declaredPrototype(Object* ctor);

@@ -43,6 +43,12 @@ public:
     ActionBuilder& pushBool(bool b) { return record(0x96, {5, static_cast<std::uint8_t>(b)}); }
     ActionBuilder& pushUndefined() { return record(0x96, {3}); }
     ActionBuilder& pushNull() { return record(0x96, {2}); }
+    ActionBuilder& pushRegister(int r) { return record(0x96, {4, static_cast<std::uint8_t>(r)}); }
+    ActionBuilder& storeRegister(int r) { return record(0x87, {static_cast<std::uint8_t>(r)}); }
+    // Any other action with a payload.
+    ActionBuilder& action(std::uint8_t code, const std::vector<std::uint8_t>& payload) {
+        return record(code, payload);
+    }
     ActionBuilder& trace() { return op(Trace); }
     // var name = value
     ActionBuilder& setVar(const QString& name, double v) {

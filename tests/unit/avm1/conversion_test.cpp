@@ -113,12 +113,23 @@ TEST(Avm1Conversion, ToNumberPerVersion) {
 }
 
 TEST(Avm1Conversion, StringTruthDependsOnVersion) {
-    // SWF 7 makes every non-empty string true; older movies convert to a number.
-    Vm v6(6), v7(7);
-    EXPECT_FALSE(v6.toBoolean(Value(QStringLiteral("abc"))));
-    EXPECT_TRUE(v6.toBoolean(Value(QStringLiteral("2"))));
-    EXPECT_TRUE(v7.toBoolean(Value(QStringLiteral("abc"))));
-    EXPECT_FALSE(v7.toBoolean(Value(QString())));
+    // SWF 7 makes every non-empty string true; older movies convert to a
+    // number: SWF 5 and 6 the whole text, SWF 4 its leading number.
+    const struct {
+        int version;
+        const char* text;
+        bool expected;
+    } cases[] = {
+        {4, "1abc", true}, {4, "abc", false}, {4, " 2", true}, {4, "0", false}, {4, "", false},
+        {5, "1abc", false}, {5, "2", true}, {5, "true", false}, {5, "", false},
+        {6, "abc", false}, {6, "2", true}, {6, "0x10", true}, {6, "0", false},
+        {7, "abc", true}, {7, "0", true}, {7, "false", true}, {7, "", false},
+    };
+    for (const auto& c : cases) {
+        Vm vm(c.version);
+        EXPECT_EQ(vm.toBoolean(Value(QString::fromUtf8(c.text))), c.expected)
+            << "version " << c.version << " \"" << c.text << "\"";
+    }
 }
 
 struct EqualsCase {

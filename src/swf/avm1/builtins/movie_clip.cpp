@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../activation.h"
 #include "../array_object.h"
 #include "../clip_object.h"
 #include "../number_conv.h"
@@ -21,6 +22,13 @@ ClipObject* thisClip(NativeCall& c) {
 void gotoArg(NativeCall& c, bool play) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() == 0) return;
+    // A "path:frame" text goes to that clip's frame, as the GotoFrame2 action.
+    if (Activation* a = c.vm.currentActivation(); a && c.arg(0).isString()) {
+        QString frame = c.arg(0).asString();
+        clip = a->frameTarget(clip, frame);
+        if (clip) gotoFrameValue(c.vm, clip, Value(frame), play, 0);
+        return;
+    }
     gotoFrameValue(c.vm, clip, c.arg(0), play, 0);
 }
 
@@ -456,7 +464,7 @@ void installMovieClip(Vm& vm) {
         {u"duplicateMovieClip", mcDuplicateMovieClip, 5},
         {u"removeMovieClip", mcRemoveMovieClip, 5},
         {u"swapDepths", mcSwapDepths, 5},
-        {u"getDepth", mcGetDepth, 5},
+        {u"getDepth", mcGetDepth, 6},
         {u"getBounds", mcGetBounds, 5},
         {u"localToGlobal", mcLocalToGlobal, 5},
         {u"globalToLocal", mcGlobalToLocal, 5},
