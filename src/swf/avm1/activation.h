@@ -60,6 +60,9 @@ public:
         for (Value& v : values) stack_.push_back(std::move(v));
     }
 
+    // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
+    Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
+
 private:
     struct Flow {
         bool returned = false;
@@ -89,8 +92,6 @@ private:
     void setVariable(const QString& name, const Value& v);
     void defineLocal(const QString& name, const Value& v, bool onlyIfMissing);
     bool deleteVariable(const QString& name);
-    // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
-    Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
     // Resolves a path against every object of the scope chain in turn.
     Object* resolvePathInScope(const QString& path, bool firstElement);
     // Splits "path:var" / "path.var"; false when the name is a plain identifier.
@@ -121,6 +122,8 @@ private:
     void actionToggleQuality();
     void actionStopSounds();
     void actionWaitForFrame(Flow& flow);
+    // Moves flow.pc past the next `count` actions (WaitForFrame's skip).
+    void skipActions(Flow& flow, int count);
     void actionSetTarget();
     void actionGoToLabel();
     // SWF 4

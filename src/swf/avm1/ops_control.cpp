@@ -1,6 +1,7 @@
 // Dispatch, control flow and the timeline actions.
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "activation.h"
 #include "clip_object.h"
@@ -261,27 +262,49 @@ void Activation::actionGotoFrame2() {
     const Value frame = pop();
     ClipObject* clip = targetOrRoot();
     if (!targetValid_) return;
-    if (frame.isString()) {
-        // "path:frame" or a label, or a frame number written as text.
-        QString s = frame.asString();
-        const int colon = s.lastIndexOf(u':');
-        if (colon >= 0) {
-            Object* o = resolvePath(clip, s.left(colon));
-            clip = o ? o->asClip() : nullptr;
-            s = s.mid(colon + 1);
-        }
-        if (!clip) return;
-        gotoFrameValue(vm_, clip, Value(s), play, bias);
-        return;
-    }
     gotoFrameValue(vm_, clip, frame, play, bias);
 }
 
-// The whole movie is loaded before it plays: every frame counts as loaded
-// and the actions are never skipped.
-void Activation::actionWaitForFrame(Flow&) {}
+namespace {
 
-void Activation::actionWaitForFrame2(Flow&) { pop(); }
+// The whole movie is loaded before it plays, so every frame it could have
+// counts as loaded: all but those past 16000 (0-based), the most frames a
+// timeline may hold, which Flash never reports loaded. A value that names no
+// frame (a label that does not exist, NaN, a fraction) or a negative frame
+// waits for nothing.
+bool frameLoaded(std::int64_t index) { return index <= 16000; }
+
+}  // namespace
+
+void Activation::skipActions(Flow& flow, int count) {
+    // The skip count is in actions, each as long as its header says; the
+    // skip never leaves the action list.
+    int pc = flow.pc;
+    for (int i = 0; i < count && pc < size_ && bytes_[pc] != 0; ++i) {
+        if (bytes_[pc] < 0x80) {
+            ++pc;
+        } else {
+            if (pc + 3 > size_) break;
+            pc += 3 + (bytes_[pc + 1] | (bytes_[pc + 2] << 8));
+        }
+    }
+    flow.pc = std::min(pc, size_);
+}
+
+void Activation::actionWaitForFrame(Flow& flow) {
+    const int frame = u16(0);
+    const int skip = u8(2);
+    if (!frameLoaded(frame)) skipActions(flow, skip);
+}
+
+void Activation::actionWaitForFrame2(Flow& flow) {
+    const int skip = u8(0);
+    const Value frame = pop();
+    ClipObject* clip = targetOrRoot();
+    if (!clip || !targetValid_) return;
+    const std::optional<FrameRef> ref = resolveFrameValue(vm_, clip, frame, 0);
+    if (ref && !frameLoaded(ref->index)) skipActions(flow, skip);
+}
 
 void Activation::actionSetTarget() {
     int off = 0;

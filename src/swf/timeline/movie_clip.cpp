@@ -33,13 +33,16 @@ void MovieClip::gotoFrame(int frame, bool andPlay) {
         play();
     else
         stop();
-    // A frame that does not exist (0, negative, past the end) is ignored: only
-    // the play state changes.
-    if (frame < 1 || frame > total) return;
+    // Frame 0 and below are ignored: only the play state changes. A frame past
+    // the end lands on the last frame, whose objects appear, but Flash runs
+    // none of its scripts then (the frame asked for was never reached).
+    if (frame < 1 || total < 1) return;
+    const bool pastEnd = frame > total;
+    if (pastEnd) frame = total;
     if (frame == currentFrame_) return;
     if (!stage_->takeGoto()) return;
     if (stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
-    rebuildTo(frame, true);
+    rebuildTo(frame, true, !pastEnd);
 }
 
 bool MovieClip::gotoLabel(const std::string& label, bool andPlay) {
@@ -295,7 +298,7 @@ void MovieClip::replaceContent(const Character* character) {
     markChildrenChanged();
 }
 
-void MovieClip::rebuildTo(int target, bool byGoto) {
+void MovieClip::rebuildTo(int target, bool byGoto, bool targetActions) {
     // What the timeline says must be at each depth at `target`: replay the tags
     // from frame 1 (backwards) or from the next frame (forwards). Objects that
     // come from the same PlaceObject as a live instance keep that instance.
@@ -416,7 +419,7 @@ void MovieClip::rebuildTo(int target, bool byGoto) {
     auto runTargetTagsUpTo = [&](uint64_t order) {
         for (; nextTag < targetTags.size() && targetTags[nextTag].first < order; ++nextTag) {
             const Tag* t = targetTags[nextTag].second;
-            if (auto* a = std::get_if<DoAction>(&t->body)) {
+            if (auto* a = std::get_if<DoAction>(&t->body); a && targetActions) {
                 ActionRequest req;
                 req.kind = ActionRequest::Kind::Frame;
                 req.target = shared_from_this();
