@@ -206,6 +206,9 @@ void MovieClip::addChild(int depth, DisplayObjectPtr child) {
 void MovieClip::applyPlace(const PlaceObject& p, int frame) {
     DisplayObject* existing = children_.at(p.depth);
     if (p.move) {
+        // The timeline no longer moves or swaps an object a script made or
+        // took over (swapDepths), even back at a timeline depth.
+        if (existing && existing->placedByScript()) return;
         if (!existing) {
             // Flash creates the object when a "move" names a character at an empty depth.
             if (!p.characterId) return;
@@ -312,7 +315,8 @@ void MovieClip::rebuildTo(int target, bool byGoto, bool targetActions) {
     };
     std::map<int, Slot> slots;
     int from;
-    if (target < currentFrame_ || currentFrame_ == 0) {
+    const bool backwards = target < currentFrame_ || currentFrame_ == 0;
+    if (backwards) {
         from = 1;
     } else {
         from = currentFrame_ + 1;
@@ -378,10 +382,14 @@ void MovieClip::rebuildTo(int target, bool byGoto, bool targetActions) {
     if (byGoto) stage_->spendGotoTags(granted - budget);
     currentFrame_ = target;
     markChildrenChanged();
-    // Remove timeline objects that are not in the target frame (or are another instance).
+    // Remove timeline objects that are not in the target frame (or are another
+    // instance). Going back, the timeline takes its whole depth range back:
+    // script-made objects there go too; the script range (0 and up as scripts
+    // count) is never touched.
     std::vector<int> doomed;
     for (const auto& [depth, obj] : children_.items()) {
-        if (obj->placedByScript() || obj->pendingRemoval()) continue;
+        if (obj->pendingRemoval()) continue;
+        if (obj->placedByScript() && (!backwards || depth >= kScriptDepthOffset)) continue;
         auto it = slots.find(depth);
         bool keep = it != slots.end() && it->second.characterId == obj->characterId() &&
                     it->second.placeFrame == obj->placeFrame();
@@ -395,9 +403,9 @@ void MovieClip::rebuildTo(int target, bool byGoto, bool targetActions) {
     std::vector<std::pair<int, Slot*>> fresh;
     for (auto& [depth, s] : slots) {
         DisplayObject* live = children_.at(depth);
-        if (live && !live->placedByScript() && live->characterId() == s.characterId &&
-            live->placeFrame() == s.placeFrame) {
-            applyPlacement(*live, s.props);
+        if (live && live->characterId() == s.characterId && live->placeFrame() == s.placeFrame) {
+            // An instance a script took over (swapped depths) stays as it is.
+            if (!live->placedByScript()) applyPlacement(*live, s.props);
             continue;
         }
         if (live) continue;  // a script-created object sits there; Flash leaves it

@@ -438,13 +438,15 @@ DisplayObject* Stage::attachMovie(MovieClip& parent, const std::string& exportNa
     }
     if (!id) return nullptr;
     const Character* c = dict.character(*id);
-    if (!c || c->kind != CharacterKind::Sprite) return nullptr;
+    // Exported buttons attach as buttons (without the init object, which
+    // only clips take); other symbols cannot be attached.
+    if (!c || (c->kind != CharacterKind::Sprite && c->kind != CharacterKind::Button)) return nullptr;
     DisplayObjectPtr o = instantiate(c);
     if (!o) return nullptr;
     o->placedByScript_ = true;
     o->setName(name);
     parent.addChild(depth, o);
-    static_cast<MovieClip&>(*o).runFrame();
+    if (o->kind() == DisplayKind::MovieClip) static_cast<MovieClip&>(*o).runFrame();
     if (script_) script_->scriptClipPlaced(*o);
     return o.get();
 }

@@ -71,10 +71,17 @@ std::vector<ActionCodePtr> DisplayClip::frameScripts(int frame) {
 
 // ----------------------------------------------------------- display list
 
+namespace {
+constexpr int kMaxDuplicateDepth = 2130690044;
+}  // namespace
+
 ClipObject* DisplayClip::duplicate(Vm&, const QString& name, int depth, Object* init) {
     DisplayObject* o = display();
     Stage* stage = engine_.stage();
     if (!o || o->removed() || !stage) return nullptr;
+    // Flash refuses copies above script depth 2130690044 (stage depth
+    // 0x7EFFFFFC), the top of the range it keeps for them.
+    if (depth > kMaxDuplicateDepth) return nullptr;
     engine_.setPendingInit(init);
     DisplayObject* dup = stage->duplicateMovieClip(*o, name.toStdString(), glue::stageDepth(depth));
     engine_.setPendingInit(nullptr);
