@@ -524,6 +524,9 @@ void Stage::swapDepths(DisplayObject& obj, int depth) {
     MovieClip* parent = obj.parentClip();
     if (!parent || obj.depth() == depth) return;
     DisplayObject* other = parent->children().at(depth);
+    // A clip on its way out (parked below the depth range until its unload
+    // handlers ran) neither moves nor gives its place.
+    if (obj.pendingRemoval() || (other && other->pendingRemoval())) return;
     obj.placedByScript_ = true;  // the timeline no longer manages a swapped object
     if (other) other->placedByScript_ = true;
     parent->children().swap(obj.depth(), depth);

@@ -208,5 +208,64 @@ TEST(Avm1TimelineRules, ClipActionsCutShortStillRun) {
     }
 }
 
+
+// Only unnamed objects are called instanceN; a PlaceObject's empty name stays.
+TEST(Avm1TimelineRules, EmptyNamesStayEmpty) {
+    swfw::Place empty = swfw::Place::add(1, 1);
+    empty.name = "";
+    const swfw::TagList tags = {
+        swfw::defineSprite(1, {swfw::doScript("trace(this._name + '|' + this._target);"), swfw::showFrame()}),
+        swfw::placeObject2(empty), swfw::placeObject2(swfw::Place::add(2, 1)), swfw::showFrame()};
+    EXPECT_EQ(playedTrace(tags, 1), "|/\ninstance1|/instance1\n");
+}
+
+// A duplicate's copied construct clip event runs inside duplicateMovieClip.
+TEST(Avm1TimelineRules, DuplicateRunsTheConstructClipEvent) {
+    swfw::Place src = swfw::Place::add(1, 1);
+    src.name = "src";
+    swfw::ClipAction construct;
+    construct.events = swfw::ClipEvent::Construct;
+    swfw::Actions a;
+    a.pushString("this").getVariable().trace();
+    construct.actions = a.withEnd();
+    src.clipActions.push_back(construct);
+    const swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame()}), swfw::placeObject2(src, 7),
+                                swfw::doScript("src.duplicateMovieClip('d', 3); trace('after');"),
+                                swfw::showFrame()};
+    EXPECT_EQ(playedTrace7(tags, 1), "_level0.src\n_level0.d\nafter\n");
+}
+
+// swapDepths takes script depths -16384 up to 2130690044 only, and leaves a
+// clip alone that is on its way out (parked until its unload handler ran).
+TEST(Avm1TimelineRules, SwapDepthsStaysInTheScriptRange) {
+    struct Case {
+        double depth;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {{-16384, "-16384"}, {-16385, "5"},        {-32769, "5"},
+                                     {2130690044, "2130690044"},               {2130690045, "5"},
+                                     {0, "0"}};
+    for (const Case& c : cases) {
+        const swfw::TagList tags = {
+            swfw::doScript("createEmptyMovieClip('m', 5); m.swapDepths(" + std::to_string(c.depth) +
+                           "); trace(m.getDepth());"),
+            swfw::showFrame()};
+        EXPECT_EQ(playedTrace(tags, 1), c.expected + "\n") << c.depth;
+    }
+    swfw::Place a = swfw::Place::add(1, 1);
+    a.name = "a";
+    swfw::Place b = swfw::Place::add(2, 1);
+    b.name = "b";
+    const swfw::TagList tags = {
+        swfw::defineSprite(1, {swfw::showFrame()}),
+        swfw::placeObject2(a),
+        swfw::placeObject2(b),
+        swfw::doScript("a.onUnload = function () { this.swapDepths(b); trace(this.getDepth()); };"),
+        swfw::showFrame(),
+        swfw::removeObject2(1),
+        swfw::showFrame()};
+    EXPECT_EQ(playedTrace(tags, 2), "-16386\n");
+}
+
 }  // namespace
 }  // namespace swf

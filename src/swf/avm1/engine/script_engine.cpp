@@ -169,7 +169,7 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
     // Unnamed clips, buttons and fields are called instance1, instance2, ...
-    if (obj.name().empty()) obj.setName("instance" + std::to_string(++instanceCounter_));
+    if (!obj.named()) obj.setName("instance" + std::to_string(++instanceCounter_));
     if (obj.kind() == DisplayKind::EditText) {
         initializeTextVariable(*clip);
         return;
@@ -221,7 +221,18 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
 
 void ScriptEngine::scriptClipPlaced(DisplayObject& obj) {
     if (obj.kind() != DisplayKind::MovieClip || obj.removed()) return;
-    if (DisplayClip* clip = clipFor(&obj)) construct(*clip);
+    DisplayClip* clip = clipFor(&obj);
+    if (!clip) return;
+    // A duplicate carries its source's clip actions: their initialize and
+    // construct events run inside the duplicateMovieClip call.
+    if (const ClipActions* ca = obj.clipActions()) {
+        for (const ClipActionRecord& rec : ca->records) {
+            if (!(rec.events & (ClipEventInitialize | ClipEventConstruct))) continue;
+            vm_->runActions(vm_->codeFor(rec.actions.data(), rec.actions), clip);
+            if (obj.removed()) return;
+        }
+    }
+    construct(*clip);
 }
 
 void ScriptEngine::construct(DisplayClip& clip) {
