@@ -32,6 +32,7 @@ public:
     Value run(int start, int end);
 
     void setConstantPool(ConstantPoolPtr pool) { pool_ = std::move(pool); }
+    const ConstantPoolPtr& constantPool() const { return pool_; }
     void setLocals(Object* locals) { locals_ = locals; }
     void setInFunction(bool f) { inFunction_ = f; }
     void setCallee(FunctionObject* callee) { callee_ = callee; }

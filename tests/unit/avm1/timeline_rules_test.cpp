@@ -267,5 +267,28 @@ TEST(Avm1TimelineRules, SwapDepthsStaysInTheScriptRange) {
     EXPECT_EQ(playedTrace(tags, 2), "-16386\n");
 }
 
+// The last ConstantPool stays in effect for the lists after it until one
+// declares its own.
+TEST(Avm1TimelineRules, ConstantPoolCarriesOverToTheNextList) {
+    swfw::Actions first;
+    first.constantPool({"A"}).push({swfw::ConstantRef{0}}).trace().constantPool({"B"});
+    swfw::Actions second;
+    second.push({swfw::ConstantRef{0}}).trace();
+    const swfw::TagList tags = {swfw::doAction(first), swfw::doAction(second), swfw::showFrame()};
+    EXPECT_EQ(playedTrace(tags, 1), "A\nB\n");
+}
+
+// A name exported twice names the later symbol.
+TEST(Avm1TimelineRules, LaterExportOfANameWins) {
+    const swfw::TagList tags = {
+        swfw::defineSprite(1, {swfw::doScript("trace('one');"), swfw::showFrame()}),
+        exportSymbol(1, "Sym"),
+        swfw::defineSprite(2, {swfw::doScript("trace('two');"), swfw::showFrame()}),
+        exportSymbol(2, "Sym"),
+        swfw::doScript("attachMovie('Sym', 'm', 1);"),
+        swfw::showFrame()};
+    EXPECT_EQ(playedTrace(tags, 2), "two\n");
+}
+
 }  // namespace
 }  // namespace swf
