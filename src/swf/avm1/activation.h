@@ -32,6 +32,7 @@ public:
     Value run(int start, int end);
 
     void setConstantPool(ConstantPoolPtr pool) { pool_ = std::move(pool); }
+    const ConstantPoolPtr& constantPool() const { return pool_; }
     void setLocals(Object* locals) { locals_ = locals; }
     void setInFunction(bool f) { inFunction_ = f; }
     void setCallee(FunctionObject* callee) { callee_ = callee; }
@@ -65,6 +66,9 @@ public:
         for (Value& v : values) stack_.push_back(std::move(v));
     }
 
+    // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
+    Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
+
 private:
     struct Flow {
         bool returned = false;
@@ -96,8 +100,6 @@ private:
     void setVariable(const QString& name, const Value& v);
     void defineLocal(const QString& name, const Value& v, bool onlyIfMissing);
     bool deleteVariable(const QString& name);
-    // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
-    Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
     // The same for SWF 4 code: slash paths only (paths_swf4.cpp).
     Object* resolvePathSwf4(Object* start, const QString& path);
     // The clip a SWF 4 "path:var" name lives on, and the variable's name.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "activation.h"
 #include "vm.h"
 
 namespace swf::avm1 {
@@ -153,35 +154,45 @@ bool ClipObject::hasSpecial(Vm& vm, const QString& name) {
 
 namespace {
 
-void gotoFrameNumber(ClipObject* clip, double n, bool play, int bias) {
+std::int32_t frameIndexOfNumber(double n, int bias) {
     const double m = std::fmod(std::trunc(n), 4294967296.0);
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(m < 0 ? m + 4294967296.0 : m));
-    const auto index = static_cast<std::int32_t>(bits - 1u + static_cast<std::uint32_t>(bias));
-    if (index < 0) return;
-    const int total = clip->totalFrames();
-    clip->gotoFrame(index >= total ? total : index + 1, play);
+    return static_cast<std::int32_t>(bits - 1u + static_cast<std::uint32_t>(bias));
 }
 
 }  // namespace
 
-void gotoFrameValue(Vm& vm, ClipObject* clip, const Value& frame, bool play, int bias) {
-    if (!clip) return;
+std::optional<FrameRef> resolveFrameValue(Vm& vm, ClipObject* clip, const Value& frame, int bias) {
+    if (!clip) return std::nullopt;
+    if (frame.isString()) {
+        // "path:frame" names another clip, from `clip`.
+        const QString& text = frame.asString();
+        const int colon = text.lastIndexOf(u':');
+        if (colon >= 0) {
+            Activation* a = vm.currentActivation();
+            Object* o = a ? a->resolvePath(clip, text.left(colon)) : nullptr;
+            return resolveFrameValue(vm, o ? o->asClip() : nullptr, Value(text.mid(colon + 1)), bias);
+        }
+    }
     if (frame.isNumber()) {
         const double n = frame.asNumber();
-        if (std::isfinite(n) && n == std::trunc(n)) {
-            gotoFrameNumber(clip, n, play, bias);
-            return;
-        }
+        if (std::isfinite(n) && n == std::trunc(n)) return FrameRef{clip, frameIndexOfNumber(n, bias)};
     }
     const QString s = vm.toString(frame);
     // The scene bias moves a label's frame too.
-    if (const int labelled = clip->frameOfLabel(s); labelled > 0) {
-        gotoFrameNumber(clip, labelled, play, bias);
-        return;
-    }
+    if (const int labelled = clip->frameOfLabel(s); labelled > 0)
+        return FrameRef{clip, frameIndexOfNumber(labelled, bias)};
     bool ok = false;
     const qlonglong n = s.toLongLong(&ok);
-    if (ok) gotoFrameNumber(clip, static_cast<double>(n), play, bias);
+    if (ok) return FrameRef{clip, frameIndexOfNumber(static_cast<double>(n), bias)};
+    return std::nullopt;
+}
+
+void gotoFrameValue(Vm& vm, ClipObject* clip, const Value& frame, bool play, int bias) {
+    const std::optional<FrameRef> ref = resolveFrameValue(vm, clip, frame, bias);
+    if (!ref || ref->index < 0) return;
+    // Past the end is handled by the clip (last frame, no scripts).
+    ref->clip->gotoFrame(int(std::min<std::int64_t>(std::int64_t(ref->index) + 1, INT32_MAX)), play);
 }
 
 }  // namespace swf::avm1

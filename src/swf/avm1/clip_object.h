@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "action_code.h"
@@ -229,11 +230,19 @@ protected:
     bool hasSpecial(Vm& vm, const QString& name) override;
 };
 
-// gotoAndPlay / gotoAndStop (the methods and GotoFrame2) on `clip`: a whole
-// number is a frame, wrapped to 32 bits and taken 0-based (so 0 and below do
-// nothing, 2^31 is the last frame, past the end is the last frame); anything
-// else is a frame label by its text, or a whole frame number written as text.
-// `bias` (GotoFrame2's scene bias) moves either.
+// A frame as gotoAndPlay / gotoAndStop (the methods and GotoFrame2) and
+// WaitForFrame2 take it: a whole number is a frame, wrapped to 32 bits and taken
+// 0-based (so 0 and below name no frame and 2^31 is the last one); anything else
+// is a frame label by its text, or a whole frame number written as text, either
+// behind "path:" naming another clip from `clip`. `bias` (GotoFrame2's scene
+// bias) moves either. Empty when the value names no clip or frame.
+struct FrameRef {
+    ClipObject* clip = nullptr;
+    std::int32_t index = 0;  // 0-based; negative names no frame
+};
+std::optional<FrameRef> resolveFrameValue(Vm& vm, ClipObject* clip, const Value& frame, int bias);
+
+// Moves to resolveFrameValue's frame; past the end is the last frame.
 void gotoFrameValue(Vm& vm, ClipObject* clip, const Value& frame, bool play, int bias);
 
 }  // namespace swf::avm1

@@ -526,7 +526,16 @@ void Vm::runActions(const ActionCodePtr& code, ClipObject* target) {
     if (topLevel) {
         act.setStack(std::move(carriedStack_));
         carriedStack_.clear();
+        act.setConstantPool(carriedPool_);
     }
+    struct KeepPool {
+        Vm& vm;
+        Activation& act;
+        bool topLevel;
+        ~KeepPool() {
+            if (topLevel) vm.carriedPool_ = act.constantPool();
+        }
+    } keepPool{*this, act, topLevel};
     try {
         act.run(0, static_cast<int>(code->bytes.size()));
         if (topLevel) {

@@ -289,6 +289,9 @@ private:
     Activation* currentActivation_ = nullptr;
     // What the last top-level action list left on the operand stack.
     std::vector<Value> carriedStack_;
+    // The last ConstantPool of a top-level list: Flash keeps it for the next
+    // lists until one declares its own.
+    ConstantPoolPtr carriedPool_;
     ClipObject* currentBase_ = nullptr;
     long actionCounter_ = 0;
     std::chrono::steady_clock::time_point deadline_;

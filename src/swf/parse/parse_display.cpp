@@ -6,7 +6,13 @@ namespace {
 
 ClipActions readClipActions(ByteReader& r, uint8_t swfVersion) {
     // SWF 5 stores 16 event bits, SWF 6+ 32 (the extra ones are KeyPress, DragOut, Construct).
-    auto readEvents = [&]() -> uint32_t { return swfVersion <= 5 ? r.u16() : r.u32(); };
+    // A list cut short (some tools end SWF 6+ lists with a 16-bit zero, or
+    // not at all) ends where the tag does; the records before it stay.
+    auto readEvents = [&]() -> uint32_t {
+        if (swfVersion <= 5) return r.remaining() >= 2 ? r.u16() : 0;
+        if (r.remaining() >= 4) return r.u32();
+        return 0;
+    };
     ClipActions ca;
     r.u16();  // reserved
     ca.allEvents = readEvents();
@@ -15,6 +21,7 @@ ClipActions readClipActions(ByteReader& r, uint8_t swfVersion) {
         if (events == 0) break;
         ClipActionRecord rec;
         rec.events = events;
+        if (r.remaining() < 4) break;
         uint32_t size = r.u32();
         ByteReader body = r.sub(std::min<size_t>(size, r.remaining()));
         if ((events & ClipEventKeyPress) && body.remaining() >= 1) rec.keyCode = body.u8();

@@ -46,7 +46,13 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     uint16_t ratio() const { return ratio_; }
     void setRatio(uint16_t r);
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n) {
+        name_ = std::move(n);
+        named_ = true;
+    }
+    // Whether a name was given at all: an empty one (PlaceObject with a
+    // zero-length name) is kept as it is, only unnamed objects get instanceN.
+    bool named() const { return named_; }
     int clipDepth() const { return clipDepth_; }
     void setClipDepth(int d);
     BlendMode blendMode() const { return blend_; }
@@ -126,6 +132,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     ColorTransform cxform_;
     uint16_t ratio_ = 0;
     std::string name_;
+    bool named_ = false;
     int clipDepth_ = 0;
     BlendMode blend_ = BlendMode::Normal;
     std::vector<Filter> filters_;

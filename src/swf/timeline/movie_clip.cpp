@@ -33,13 +33,16 @@ void MovieClip::gotoFrame(int frame, bool andPlay) {
         play();
     else
         stop();
-    // A frame that does not exist (0, negative, past the end) is ignored: only
-    // the play state changes.
-    if (frame < 1 || frame > total) return;
+    // Frame 0 and below are ignored: only the play state changes. A frame past
+    // the end lands on the last frame, whose objects appear, but Flash runs
+    // none of its scripts then (the frame asked for was never reached).
+    if (frame < 1 || total < 1) return;
+    const bool pastEnd = frame > total;
+    if (pastEnd) frame = total;
     if (frame == currentFrame_) return;
     if (!stage_->takeGoto()) return;
     if (stage_->soundHost() && timeline_->streamHead) stage_->soundHost()->streamStopped(*this);
-    rebuildTo(frame, true);
+    rebuildTo(frame, true, !pastEnd);
 }
 
 bool MovieClip::gotoLabel(const std::string& label, bool andPlay) {
@@ -203,6 +206,9 @@ void MovieClip::addChild(int depth, DisplayObjectPtr child) {
 void MovieClip::applyPlace(const PlaceObject& p, int frame) {
     DisplayObject* existing = children_.at(p.depth);
     if (p.move) {
+        // The timeline no longer moves or swaps an object a script made or
+        // took over (swapDepths), even back at a timeline depth.
+        if (existing && existing->placedByScript()) return;
         if (!existing) {
             // Flash creates the object when a "move" names a character at an empty depth.
             if (!p.characterId) return;
@@ -295,7 +301,7 @@ void MovieClip::replaceContent(const Character* character) {
     markChildrenChanged();
 }
 
-void MovieClip::rebuildTo(int target, bool byGoto) {
+void MovieClip::rebuildTo(int target, bool byGoto, bool targetActions) {
     // What the timeline says must be at each depth at `target`: replay the tags
     // from frame 1 (backwards) or from the next frame (forwards). Objects that
     // come from the same PlaceObject as a live instance keep that instance.
@@ -309,7 +315,8 @@ void MovieClip::rebuildTo(int target, bool byGoto) {
     };
     std::map<int, Slot> slots;
     int from;
-    if (target < currentFrame_ || currentFrame_ == 0) {
+    const bool backwards = target < currentFrame_ || currentFrame_ == 0;
+    if (backwards) {
         from = 1;
     } else {
         from = currentFrame_ + 1;
@@ -375,10 +382,14 @@ void MovieClip::rebuildTo(int target, bool byGoto) {
     if (byGoto) stage_->spendGotoTags(granted - budget);
     currentFrame_ = target;
     markChildrenChanged();
-    // Remove timeline objects that are not in the target frame (or are another instance).
+    // Remove timeline objects that are not in the target frame (or are another
+    // instance). Going back, the timeline takes its whole depth range back:
+    // script-made objects there go too; the script range (0 and up as scripts
+    // count) is never touched.
     std::vector<int> doomed;
     for (const auto& [depth, obj] : children_.items()) {
-        if (obj->placedByScript() || obj->pendingRemoval()) continue;
+        if (obj->pendingRemoval()) continue;
+        if (obj->placedByScript() && (!backwards || depth >= kScriptDepthOffset)) continue;
         auto it = slots.find(depth);
         bool keep = it != slots.end() && it->second.characterId == obj->characterId() &&
                     it->second.placeFrame == obj->placeFrame();
@@ -392,9 +403,9 @@ void MovieClip::rebuildTo(int target, bool byGoto) {
     std::vector<std::pair<int, Slot*>> fresh;
     for (auto& [depth, s] : slots) {
         DisplayObject* live = children_.at(depth);
-        if (live && !live->placedByScript() && live->characterId() == s.characterId &&
-            live->placeFrame() == s.placeFrame) {
-            applyPlacement(*live, s.props);
+        if (live && live->characterId() == s.characterId && live->placeFrame() == s.placeFrame) {
+            // An instance a script took over (swapped depths) stays as it is.
+            if (!live->placedByScript()) applyPlacement(*live, s.props);
             continue;
         }
         if (live) continue;  // a script-created object sits there; Flash leaves it
@@ -416,7 +427,7 @@ void MovieClip::rebuildTo(int target, bool byGoto) {
     auto runTargetTagsUpTo = [&](uint64_t order) {
         for (; nextTag < targetTags.size() && targetTags[nextTag].first < order; ++nextTag) {
             const Tag* t = targetTags[nextTag].second;
-            if (auto* a = std::get_if<DoAction>(&t->body)) {
+            if (auto* a = std::get_if<DoAction>(&t->body); a && targetActions) {
                 ActionRequest req;
                 req.kind = ActionRequest::Kind::Frame;
                 req.target = shared_from_this();

@@ -31,8 +31,8 @@ class MovieClip : public DisplayObject {
     void play();
     void stop();
 
-    // Timeline control for scripts and the engine's own actions. Frames are 1-based
-    // and clamped to the timeline. The display list is rebuilt during the call and
+    // Timeline control for scripts and the engine's own actions. Frames are 1-based;
+    // past the end means the last frame (without its scripts), below 1 nothing. The display list is rebuilt during the call and
     // the target frame's scripts are queued.
     void gotoFrame(int frame, bool andPlay);
     bool gotoLabel(const std::string& label, bool andPlay);
@@ -83,7 +83,8 @@ class MovieClip : public DisplayObject {
     void applyPlace(const PlaceObject& p, int frame);
     void applyRemove(const RemoveObject& r);
     // byGoto: a goto's replay, which also draws on the frame's goto budget.
-    void rebuildTo(int target, bool byGoto = false);
+    // targetActions: whether the target frame's scripts are queued.
+    void rebuildTo(int target, bool byGoto = false, bool targetActions = true);
     DisplayObjectPtr instantiate(uint16_t characterId, const PlaceObject& p, int frame);
 
     Stage* stage_;

@@ -212,7 +212,8 @@ void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& l
                     c.sound = &body;
                     add(c);
                 } else if constexpr (std::is_same_v<T, ExportAssets>) {
-                    for (const auto& [id, name] : body.assets) exports_.emplace(name, id);
+                    // A name exported again names the later symbol.
+                    for (const auto& [id, name] : body.assets) exports_[name] = id;
                 } else if constexpr (std::is_same_v<T, SetBackgroundColor>) {
                     if (!hasBackground_) {
                         background_ = body.color;

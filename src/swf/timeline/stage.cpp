@@ -439,13 +439,15 @@ DisplayObject* Stage::attachMovie(MovieClip& parent, const std::string& exportNa
     }
     if (!id) return nullptr;
     const Character* c = dict.character(*id);
-    if (!c || c->kind != CharacterKind::Sprite) return nullptr;
+    // Exported buttons attach as buttons (without the init object, which
+    // only clips take); other symbols cannot be attached.
+    if (!c || (c->kind != CharacterKind::Sprite && c->kind != CharacterKind::Button)) return nullptr;
     DisplayObjectPtr o = instantiate(c);
     if (!o) return nullptr;
     o->placedByScript_ = true;
     o->setName(name);
     parent.addChild(depth, o);
-    static_cast<MovieClip&>(*o).runFrame();
+    if (o->kind() == DisplayKind::MovieClip) static_cast<MovieClip&>(*o).runFrame();
     if (script_) script_->scriptClipPlaced(*o);
     return o.get();
 }
@@ -523,6 +525,9 @@ void Stage::swapDepths(DisplayObject& obj, int depth) {
     MovieClip* parent = obj.parentClip();
     if (!parent || obj.depth() == depth) return;
     DisplayObject* other = parent->children().at(depth);
+    // A clip on its way out (parked below the depth range until its unload
+    // handlers ran) neither moves nor gives its place.
+    if (obj.pendingRemoval() || (other && other->pendingRemoval())) return;
     obj.placedByScript_ = true;  // the timeline no longer manages a swapped object
     if (other) other->placedByScript_ = true;
     parent->children().swap(obj.depth(), depth);

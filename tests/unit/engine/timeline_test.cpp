@@ -96,12 +96,13 @@ TEST(Timeline, GotoLabelAndClamping) {
     EXPECT_TRUE(l.stage->root().gotoLabel("third", false));  // labels ignore case
     EXPECT_EQ(l.stage->root().currentFrame(), 3);
     EXPECT_FALSE(l.stage->root().gotoLabel("missing", false));
-    // Frames that do not exist are ignored; the play state still changes.
+    // Past the end is the last frame; frame 0 and below are ignored. The play
+    // state changes either way.
     l.stage->root().gotoFrame(99, true);
-    EXPECT_EQ(l.stage->root().currentFrame(), 3);
+    EXPECT_EQ(l.stage->root().currentFrame(), 4);
     EXPECT_TRUE(l.stage->root().playing());
     l.stage->root().gotoFrame(0, false);
-    EXPECT_EQ(l.stage->root().currentFrame(), 3);
+    EXPECT_EQ(l.stage->root().currentFrame(), 4);
     EXPECT_FALSE(l.stage->root().playing());
 }
 

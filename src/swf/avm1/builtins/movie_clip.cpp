@@ -64,23 +64,30 @@ int depthArg(NativeCall& c, std::size_t i) {
 Value mcAttachMovie(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 3) return Value();
-    ClipObject* r = clip->attachMovie(c.vm, stringArg(c, 0), stringArg(c, 1), depthArg(c, 2), objectArg(c, 3));
+    // Arguments convert left to right (their toString / valueOf may trace).
+    const QString symbol = stringArg(c, 0);
+    const QString name = stringArg(c, 1);
+    const int depth = depthArg(c, 2);
+    ClipObject* r = clip->attachMovie(c.vm, symbol, name, depth, objectArg(c, 3));
     return r ? Value(r) : Value();
 }
 
 Value mcCreateEmptyMovieClip(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 2) return Value();
-    ClipObject* r = clip->createEmptyMovieClip(c.vm, stringArg(c, 0), depthArg(c, 1));
+    const QString name = stringArg(c, 0);
+    ClipObject* r = clip->createEmptyMovieClip(c.vm, name, depthArg(c, 1));
     return r ? Value(r) : Value();
 }
 
 Value mcCreateTextField(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 6) return Value();
+    const QString name = stringArg(c, 0);
+    const int depth = depthArg(c, 1);
     const auto n = numberArgs<4>(c, 2);
     const QRectF r(n[0], n[1], n[2], n[3]);
-    ClipObject* tf = clip->createTextField(c.vm, stringArg(c, 0), depthArg(c, 1), r);
+    ClipObject* tf = clip->createTextField(c.vm, name, depth, r);
     // SWF 8 returns the new field; older players return nothing.
     if (c.vm.swfVersion() >= 8 && tf) return Value(tf);
     return Value();
@@ -89,7 +96,9 @@ Value mcCreateTextField(NativeCall& c) {
 Value mcDuplicateMovieClip(NativeCall& c) {
     ClipObject* clip = thisClip(c);
     if (!clip || c.argc() < 2) return Value();
-    ClipObject* r = clip->duplicate(c.vm, stringArg(c, 0), depthArg(c, 1), objectArg(c, 2));
+    const QString name = stringArg(c, 0);
+    const int depth = depthArg(c, 1);
+    ClipObject* r = clip->duplicate(c.vm, name, depth, objectArg(c, 2));
     return r ? Value(r) : Value();
 }
 

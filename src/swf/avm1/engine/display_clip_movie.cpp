@@ -71,10 +71,17 @@ std::vector<ActionCodePtr> DisplayClip::frameScripts(int frame) {
 
 // ----------------------------------------------------------- display list
 
+namespace {
+// The top of the depth range scripts may use (stage depth 0x7EFFFFFC): Flash
+// refuses to duplicate or swap to anything above.
+constexpr int kMaxScriptDepth = 2130690044;
+}  // namespace
+
 ClipObject* DisplayClip::duplicate(Vm&, const QString& name, int depth, Object* init) {
     DisplayObject* o = display();
     Stage* stage = engine_.stage();
     if (!o || o->removed() || !stage) return nullptr;
+    if (depth > kMaxScriptDepth) return nullptr;
     engine_.setPendingInit(init);
     DisplayObject* dup = stage->duplicateMovieClip(*o, name.toStdString(), glue::stageDepth(depth));
     engine_.setPendingInit(nullptr);
@@ -130,6 +137,8 @@ bool DisplayClip::swapDepths(int depth) {
     DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage || !o->parentClip()) return false;
+    // Only depths scripts may use: -16384 up to the top of the range.
+    if (depth < -kScriptDepthOffset || depth > kMaxScriptDepth) return false;
     stage->swapDepths(*o, glue::stageDepth(depth));
     return true;
 }

@@ -173,8 +173,9 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
     // Unnamed clips, buttons and fields of the timeline are called instance1,
-    // instance2, ...; one a script makes keeps the name it was given, "" too.
-    if (obj.name().empty() && !obj.placedByScript()) obj.setName("instance" + std::to_string(++instanceCounter_));
+    // instance2, ...; one given a name keeps it, "" too, and so does one a
+    // script makes.
+    if (!obj.named() && !obj.placedByScript()) obj.setName("instance" + std::to_string(++instanceCounter_));
     if (obj.kind() == DisplayKind::EditText) {
         initializeTextVariable(*clip);
         return;
@@ -226,7 +227,18 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
 
 void ScriptEngine::scriptClipPlaced(DisplayObject& obj) {
     if (obj.kind() != DisplayKind::MovieClip || obj.removed()) return;
-    if (DisplayClip* clip = clipFor(&obj)) construct(*clip);
+    DisplayClip* clip = clipFor(&obj);
+    if (!clip) return;
+    // A duplicate carries its source's clip actions: their initialize and
+    // construct events run inside the duplicateMovieClip call.
+    if (const ClipActions* ca = obj.clipActions()) {
+        for (const ClipActionRecord& rec : ca->records) {
+            if (!(rec.events & (ClipEventInitialize | ClipEventConstruct))) continue;
+            vm_->runActions(vm_->codeFor(rec.actions.data(), rec.actions), clip);
+            if (obj.removed()) return;
+        }
+    }
+    construct(*clip);
 }
 
 void ScriptEngine::construct(DisplayClip& clip) {
