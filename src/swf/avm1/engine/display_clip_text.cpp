@@ -100,8 +100,7 @@ bool DisplayClip::writeVariable(Vm& vm, const Value& v) {
 void DisplayClip::setFieldText(const QString& text, bool html) {
     if (!editText()) return;
     TextDocument& doc = document();
-    const Vm* vm = engine_.vm();
-    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, vm && vm->swfVersion() < 8);
+    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, swfVersion());
     else doc.setText(text);
     documentChanged();
 }
@@ -140,7 +139,7 @@ TextDocument& DisplayClip::document() const {
     doc.newFormat = f;
     text_.html = t->html();
     const QString s = fromStd(t->text());
-    if (t->html()) doc.setHtml(s, d.multiline, false);
+    if (t->html()) doc.setHtml(s, d.multiline, false, swfVersion());
     else doc.setText(s);
     return doc;
 }
