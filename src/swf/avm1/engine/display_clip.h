@@ -171,13 +171,17 @@ private:
     // Text field state that the display object does not keep.
     struct TextState {
         bool condenseWhite = false;
-        QString antiAliasType = QStringLiteral("normal");
+        // Flash 8 anti-aliasing, first as the field's CSMTextSettings say.
+        bool antiAliasRead = false;
+        QString antiAliasType = QStringLiteral("normal"), gridFitType = QStringLiteral("pixel");
+        double thickness = 0, sharpness = 0;
         // The content, read from the display object on first use; changes are
         // written back to it as markup for the renderer.
         mutable std::optional<TextDocument> doc;
         mutable bool html = false;
     } text_;
     TextDocument& document() const;
+    TextState& antiAlias();
     void documentChanged();
 };
 

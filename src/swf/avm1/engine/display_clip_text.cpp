@@ -144,6 +144,22 @@ TextDocument& DisplayClip::document() const {
     return doc;
 }
 
+DisplayClip::TextState& DisplayClip::antiAlias() {
+    if (text_.antiAliasRead) return text_;
+    text_.antiAliasRead = true;
+    EditTextObject* t = editText();
+    Stage* stage = engine_.stage();
+    if (!t || !stage) return text_;
+    const CSMTextSettings* s = homeOf(t, *stage).textSettings(t->props().id);
+    if (!s) return text_;
+    static const char16_t* const gridFits[] = {u"none", u"pixel", u"subpixel"};
+    text_.antiAliasType = s->useFlashType == 1 ? QStringLiteral("advanced") : QStringLiteral("normal");
+    text_.gridFitType = QString::fromUtf16(gridFits[std::min<int>(s->gridFit, 2)]);
+    text_.thickness = s->thickness;
+    text_.sharpness = s->sharpness;
+    return text_;
+}
+
 void DisplayClip::documentChanged() {
     // The renderer reads the field's own text: hand it the content as markup.
     if (EditTextObject* t = editText()) t->setText(document().html().toStdString(), true);
@@ -340,7 +356,13 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
         out = Value(text_.condenseWhite);
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
-        out = Value(text_.antiAliasType);
+        out = Value(antiAlias().antiAliasType);
+    } else if (is(u"gridFitType") && vm.swfVersion() >= 8) {
+        out = Value(antiAlias().gridFitType);
+    } else if (is(u"thickness") && vm.swfVersion() >= 8) {
+        out = Value(antiAlias().thickness);
+    } else if (is(u"sharpness") && vm.swfVersion() >= 8) {
+        out = Value(antiAlias().sharpness);
     } else if (is(u"scroll")) {
         out = Value(t->scrollV);
     } else if (is(u"hscroll")) {
@@ -469,8 +491,16 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
         text_.condenseWhite = vm.toBoolean(v);
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
+        // Unknown words leave the setting as it was; numbers are kept as
+        // given, outside the documented ranges too.
         const QString s = vm.toString(v).toLower();
-        if (s == QStringLiteral("normal") || s == QStringLiteral("advanced")) text_.antiAliasType = s;
+        if (s == QStringLiteral("normal") || s == QStringLiteral("advanced")) antiAlias().antiAliasType = s;
+    } else if (is(u"gridFitType") && vm.swfVersion() >= 8) {
+        const QString s = vm.toString(v).toLower();
+        if (s == QStringLiteral("none") || s == QStringLiteral("pixel") || s == QStringLiteral("subpixel"))
+            antiAlias().gridFitType = s;
+    } else if ((is(u"thickness") || is(u"sharpness")) && vm.swfVersion() >= 8) {
+        (is(u"thickness") ? antiAlias().thickness : antiAlias().sharpness) = vm.toNumber(v);
     } else if (is(u"scroll") || is(u"hscroll")) {
         // Kept within 1..maxscroll and 0..maxhscroll.
         const bool vertical = is(u"scroll");

@@ -1,0 +1,68 @@
+// Text field properties as scripts read and write them back: Flash 8
+// anti-aliasing settings from CSMTextSettings, on movies written by the SWF
+// writer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "played_trace.h"
+#include "text_script.h"
+
+namespace swf {
+namespace {
+
+using testing::boxFont;
+using testing::TextScript;
+
+swfw::TagList fieldMovie(const std::vector<swfw::Tag>& extra, const swfw::Tag& script) {
+    swfw::EditText e;
+    e.id = 2;
+    e.bounds = {0, 2000, 0, 600};
+    e.fontId = 1;
+    e.fontHeight = 400;
+    swfw::Place place = swfw::Place::add(1, e.id, swfw::Matrix::translate(0, 0));
+    place.name = "tf";
+    swfw::TagList tags = {swfw::defineFont2(boxFont(1, "Box", false, false)), swfw::defineEditText(e)};
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    tags.push_back(swfw::placeObject2(place));
+    tags.push_back(script);
+    tags.push_back(swfw::showFrame());
+    return tags;
+}
+
+std::string traced(const swfw::TagList& tags, std::uint8_t version) {
+    std::string log;
+    auto player = testing::startPlayer(tags, version, &log);
+    if (!player) return "not loaded";
+    player->runFrame();
+    return log;
+}
+
+TextScript& traceAntiAlias(TextScript& s) {
+    return s.trace("tf", "antiAliasType").trace("tf", "gridFitType").trace("tf", "thickness").trace("tf", "sharpness");
+}
+
+// Without CSMTextSettings a field is "normal", "pixel", 0, 0; with one it
+// starts as the tag says. Known words are taken, in any case, others left;
+// numbers are kept as given, outside the documented ranges too.
+TEST(Avm1TextFieldProps, AntiAliasSettingsStartFromTheTagAndTakeKnownValues) {
+    TextScript s;
+    traceAntiAlias(s);
+    EXPECT_EQ(traced(fieldMovie({}, s.tag()), 8), "normal\npixel\n0\n0\n");
+    EXPECT_EQ(traced(fieldMovie({swfw::csmTextSettings(2, 1, 2, -1.5f, 100)}, s.tag()), 8),
+              "advanced\nsubpixel\n-1.5\n100\n");
+    TextScript w;
+    w.set("tf", "antiAliasType", std::string("ADVANCED")).set("tf", "gridFitType", std::string("none"));
+    w.set("tf", "thickness", 300.0).set("tf", "sharpness", std::string("x"));
+    traceAntiAlias(w);
+    w.set("tf", "antiAliasType", std::string("subpixel")).set("tf", "gridFitType", std::string("normal"));
+    w.trace("tf", "antiAliasType").trace("tf", "gridFitType");
+    EXPECT_EQ(traced(fieldMovie({}, w.tag()), 8), "advanced\nnone\n300\nNaN\nadvanced\nnone\n");
+    // Flash 8 properties: older movies do not have them.
+    EXPECT_EQ(traced(fieldMovie({swfw::csmTextSettings(2, 1, 2, 0, 0)}, s.tag()), 7),
+              "undefined\nundefined\nundefined\nundefined\n");
+}
+
+}  // namespace
+}  // namespace swf
