@@ -15,12 +15,17 @@ namespace {
 using testing::boxFont;
 using testing::TextScript;
 
-swfw::TagList fieldMovie(const std::vector<swfw::Tag>& extra, const swfw::Tag& script) {
+swfw::EditText boxField() {
     swfw::EditText e;
     e.id = 2;
     e.bounds = {0, 2000, 0, 600};
     e.fontId = 1;
     e.fontHeight = 400;
+    return e;
+}
+
+swfw::TagList fieldMovie(const std::vector<swfw::Tag>& extra, const swfw::Tag& script,
+                         const swfw::EditText& e = boxField()) {
     swfw::Place place = swfw::Place::add(1, e.id, swfw::Matrix::translate(0, 0));
     place.name = "tf";
     swfw::TagList tags = {swfw::defineFont2(boxFont(1, "Box", false, false)), swfw::defineEditText(e)};
@@ -62,6 +67,36 @@ TEST(Avm1TextFieldProps, AntiAliasSettingsStartFromTheTagAndTakeKnownValues) {
     // Flash 8 properties: older movies do not have them.
     EXPECT_EQ(traced(fieldMovie({swfw::csmTextSettings(2, 1, 2, 0, 0)}, s.tag()), 7),
               "undefined\nundefined\nundefined\nundefined\n");
+}
+
+// A bound field takes its variable's text while a clip holds it, and from
+// an object only when bound; setting its text sets the variable; a new
+// binding to a variable that does not exist hands on the defined text.
+TEST(Avm1TextFieldProps, BoundFieldsFollowTheirVariable) {
+    swfw::EditText e = boxField();
+    e.variableName = "v";
+    e.initialText = "init";
+    TextScript s;
+    s.trace("_root", "v");
+    s.set("", "v", std::string("a")).trace("tf", "text");
+    s.set("tf", "text", std::string("b")).trace("_root", "v");
+    s.set("tf", "variable", std::string("w")).trace("_root", "w").trace("tf", "text");
+    s.newObject("obj", "Object", {}).set("obj", "x", std::string("o"));
+    s.set("tf", "variable", std::string("obj.x")).trace("tf", "text");
+    s.set("obj", "x", std::string("p")).trace("tf", "text");
+    s.set("tf", "text", std::string("q")).trace("obj", "x");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 6), "init\na\nb\ninit\ninit\no\no\nq\n");
+}
+
+// An HTML field reads its variable as markup.
+TEST(Avm1TextFieldProps, BoundHtmlFieldsReadTheVariableAsMarkup) {
+    swfw::EditText e = boxField();
+    e.variableName = "v";
+    e.html = true;
+    e.multiline = true;
+    TextScript s;
+    s.set("", "v", std::string("<p align='center'>T</p>")).trace("tf", "length");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 8), "2\n");
 }
 
 }  // namespace

@@ -128,6 +128,9 @@ public:
     // setting it (false when the path is not there).
     bool readVariable(Vm& vm, Value& out, bool clipsOnly = false);
     bool writeVariable(Vm& vm, const Value& v);
+    // Brings a bound field's text up to its variable's (held by a clip, or
+    // by anything with anyOwner); false when the variable cannot be read.
+    bool syncBoundText(Vm& vm, bool anyOwner);
     void setFieldText(const QString& text, bool html);
     std::vector<std::pair<QString, Value>> fieldFormat(Vm& vm, int begin, int end, bool newText) override;
     void applyFieldFormat(Vm& vm, Object* format, int begin, int end, bool newText) override;
@@ -179,6 +182,8 @@ private:
         // written back to it as markup for the renderer.
         mutable std::optional<TextDocument> doc;
         mutable bool html = false;
+        // The variable's text the field last took.
+        std::optional<QString> bound;
     } text_;
     TextDocument& document() const;
     TextState& antiAlias();

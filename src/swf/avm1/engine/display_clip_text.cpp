@@ -97,6 +97,21 @@ bool DisplayClip::writeVariable(Vm& vm, const Value& v) {
     return true;
 }
 
+bool DisplayClip::syncBoundText(Vm& vm, bool anyOwner) {
+    // A bound field shows its own text, which follows the variable while a
+    // clip holds it; once the clip is gone, or when an object (not a clip)
+    // holds it, the field keeps what it last showed.
+    if (variableName().isEmpty()) return false;
+    Value v;
+    if (!readVariable(vm, v, !anyOwner)) return false;
+    const QString s = vm.toString(v);
+    if (text_.bound && *text_.bound == s) return true;
+    text_.bound = s;
+    // The variable's text is markup in an HTML field.
+    setFieldText(s, editText()->props().html);
+    return true;
+}
+
 void DisplayClip::setFieldText(const QString& text, bool html) {
     if (!editText()) return;
     TextDocument& doc = document();
@@ -305,24 +320,18 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     if (!t) return false;
     const DefineEditText& d = t->props();
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
+    syncBoundText(vm, false);
+    const TextDocument& shown = document();
     if (is(u"text")) {
-        // A field bound to a variable shows, and reports, the variable.
-        // A bound field shows, and reports, its variable; its own text stays
-        // as it was (a new binding hands that on).
-        Value v;
-        if (readVariable(vm, v)) {
-            out = Value(vm.toString(v));
-            return true;
-        }
-        out = Value(fieldText());
+        out = Value(shown.text());
     } else if (is(u"htmlText")) {
-        TextDocument& doc = document();
-        out = Value(text_.html ? doc.html() : doc.text());
+        document();
+        out = Value(text_.html ? shown.html() : shown.text());
     } else if (is(u"html")) {
         document();
         out = Value(text_.html);
     } else if (is(u"length")) {
-        out = Value(document().length());
+        out = Value(shown.length());
     } else if (is(u"textColor")) {
         out = Value(double(document().newFormat.c.color));
     } else if (is(u"autoSize")) {
@@ -417,7 +426,12 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         // A bound field's text is its variable's: the script sets that, and
         // the field shows it from then on.
         const QString s = vm.toString(v);
-        if (!writeVariable(vm, Value(s))) setFieldText(s, false);
+        // The field looks at its variable again only once that changes from
+        // what it is now (a read-only variable keeps its value, the field
+        // the new text).
+        writeVariable(vm, Value(s));
+        setFieldText(s, false);
+        if (Value cur; readVariable(vm, cur)) text_.bound = vm.toString(cur);
     } else if (is(u"htmlText")) {
         document();
         setFieldText(vm.toString(v), text_.html);
@@ -445,11 +459,13 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
             t->autoSize = s == u"left" ? A::Left : s == u"right" ? A::Right : s == u"center" ? A::Center : A::None;
         }
     } else if (is(u"variable")) {
-        // Rebinding: a variable that does not exist yet gets the field's text.
+        // Rebinding: the field takes the variable's text (held by a clip or
+        // not); a variable that does not exist yet gets the text the field
+        // was defined with, whatever it shows now.
         d.variableName = v.isNullish() ? std::string() : vm.toString(v).toStdString();
-        Value cur;
-        if (!d.variableName.empty() && !readVariable(vm, cur) && !fieldText().isEmpty())
-            writeVariable(vm, Value(fieldText()));
+        text_.bound.reset();
+        if (!d.variableName.empty() && !syncBoundText(vm, true) && d.initialText && !d.initialText->empty())
+            writeVariable(vm, Value(fromStd(*d.initialText)));
         t->propsChanged();
     } else if (is(u"multiline")) {
         d.multiline = vm.toBoolean(v);
