@@ -132,6 +132,9 @@ public:
     // by anything with anyOwner); false when the variable cannot be read.
     bool syncBoundText(Vm& vm, bool anyOwner);
     void setFieldText(const QString& text, bool html);
+    // A new HTML field's markup read as the movie's player reads it, so that
+    // what is drawn is what scripts see.
+    void readDefinedText();
     std::vector<std::pair<QString, Value>> fieldFormat(Vm& vm, int begin, int end, bool newText) override;
     void applyFieldFormat(Vm& vm, Object* format, int begin, int end, bool newText) override;
     void replaceFieldText(Vm& vm, int begin, int end, const QString& text) override;

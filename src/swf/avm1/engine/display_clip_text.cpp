@@ -175,6 +175,13 @@ DisplayClip::TextState& DisplayClip::antiAlias() {
     return text_;
 }
 
+void DisplayClip::readDefinedText() {
+    EditTextObject* t = editText();
+    if (!t || !t->html() || t->text().empty()) return;
+    document();
+    documentChanged();
+}
+
 void DisplayClip::documentChanged() {
     // The renderer reads the field's own text: hand it the content as markup.
     if (EditTextObject* t = editText()) t->setText(document().html().toStdString(), true);

@@ -242,6 +242,7 @@ void ScriptEngine::construct(DisplayClip& clip) {
 }
 
 void ScriptEngine::initializeTextVariable(DisplayClip& clip) {
+    clip.readDefinedText();
     if (clip.variableName().isEmpty()) return;
     // A new field takes its variable's text, held by a clip or not; one bound
     // to a variable that does not exist yet gives it its text, when it has any.
