@@ -99,5 +99,22 @@ TEST(Avm1TextFieldProps, BoundHtmlFieldsReadTheVariableAsMarkup) {
     EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 8), "2\n");
 }
 
+// StyleSheet.transform: each CSS property converts its own way; false-like
+// values set nothing, and the format's kerning is false unless asked for.
+TEST(Avm1TextFieldProps, StyleSheetTransformConvertsEachProperty) {
+    TextScript s;
+    s.traceCall("TextField.StyleSheet.prototype", "transform", {});
+    s.newObject("st", "Object", {});
+    s.set("st", "fontSize", std::string(" 12px")).set("st", "marginLeft", -3.5).set("st", "leading", std::string("x"));
+    s.set("st", "color", std::string("#FF00aa")).set("st", "textAlign", std::string("CENTER"));
+    s.set("st", "display", std::string("Inline")).set("st", "fontFamily", std::string(" A , ,B"));
+    s.set("st", "fontWeight", std::string("bold")).set("st", "letterSpacing", std::string("-2.9"));
+    s.store("f", "TextField.StyleSheet.prototype", "transform", {std::string("@st")});
+    for (const char* p : {"size", "leftMargin", "leading", "color", "align", "display", "font", "bold", "letterSpacing",
+                          "kerning", "italic", "indent"})
+        s.trace("f", p);
+    EXPECT_EQ(traced(fieldMovie({}, s.tag()), 8), "null\n12\n0\n0\n16711850\ncenter\nblock\nA ,B\ntrue\n-2\nfalse\nnull\nnull\n");
+}
+
 }  // namespace
 }  // namespace swf
