@@ -99,6 +99,21 @@ TEST(Avm1TextFieldProps, BoundHtmlFieldsReadTheVariableAsMarkup) {
     EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 8), "2\n");
 }
 
+// maxscroll is the number of lines past those that fit from the top: with a
+// 20 px line and three 5 px ones in a 30 px box, two fit, so the last top
+// line is the third (from the bottom all three small ones and no more would).
+TEST(Avm1TextFieldProps, MaxScrollCountsTheLinesFittingFromTheTop) {
+    swfw::EditText e = boxField();
+    e.multiline = true;
+    e.useOutlines = true;
+    TextScript s;
+    s.set("tf", "text", std::string("a\rb\rc\rd"));
+    s.newObject("fmt", "TextFormat", {}).set("fmt", "size", 5.0);
+    s.call("tf", "setTextFormat", {2.0, 7.0, std::string("@fmt")});
+    s.trace("tf", "maxscroll").trace("tf", "bottomScroll");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 8), "3\n2\n");
+}
+
 // StyleSheet.transform: each CSS property converts its own way; false-like
 // values set nothing, and the format's kerning is false unless asked for.
 TEST(Avm1TextFieldProps, StyleSheetTransformConvertsEachProperty) {

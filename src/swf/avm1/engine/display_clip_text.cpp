@@ -408,9 +408,9 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
         } else if (is(u"textHeight")) {
             out = Value(std::round(height / 20.0));
         } else if (is(u"maxscroll")) {
-            int top = lines - 1;
-            while (top > 0 && fitting(top - 1) >= lines - (top - 1)) --top;
-            out = Value(std::max(1, top + 1));
+            // The lines past those that fit from the top, whatever the sizes
+            // of the lines further down.
+            out = Value(std::max(1, lines - fitting(0) + 1));
         } else if (is(u"bottomScroll")) {
             const int first = std::clamp(t->scrollV - 1, 0, std::max(0, lines - 1));
             out = Value(first + std::max(1, fitting(first)));
