@@ -102,6 +102,8 @@ TagBody readBody(uint16_t code, ByteReader& r, const TagContext& ctx,
             return readDefineFont2(r, 3, ctx);
         case TagCode::DefineFontName:
             return readDefineFontName(r);
+        case TagCode::CSMTextSettings:
+            return readCSMTextSettings(r);
         case TagCode::DefineText:
             return readDefineText(r, 1, ctx);
         case TagCode::DefineText2:

@@ -137,6 +137,19 @@ DefineFontName readDefineFontName(ByteReader& r) {
     return f;
 }
 
+CSMTextSettings readCSMTextSettings(ByteReader& r) {
+    CSMTextSettings s;
+    s.textId = r.u16();
+    s.useFlashType = static_cast<uint8_t>(r.ub(2));
+    s.gridFit = static_cast<uint8_t>(r.ub(3));
+    r.ub(3);
+    r.align();
+    s.thickness = r.f32();
+    s.sharpness = r.f32();
+    r.u8();  // reserved
+    return s;
+}
+
 DefineText readDefineText(ByteReader& r, uint8_t version, const TagContext& ctx) {
     DefineText t;
     t.version = version;

@@ -41,7 +41,7 @@ using TagBody =
                  Metadata, ScriptLimits, SetTabIndex, ExportAssets, ImportAssets,
                  DefineSceneAndFrameLabelData, DoABC, DefineScalingGrid, DoAction, DoInitAction,
                  PlaceObject, RemoveObject, DefineShape, DefineMorphShape, JPEGTables, DefineBits,
-                 DefineBitsLossless, DefineFont, DefineFontInfo, DefineFont2, DefineFontName,
+                 DefineBitsLossless, DefineFont, DefineFontInfo, DefineFont2, DefineFontName, CSMTextSettings,
                  DefineText, DefineEditText, DefineButton, DefineButtonCxform, DefineSound,
                  StartSound, SoundStreamHead, SoundStreamBlock, DefineButtonSound, DefineVideoStream,
                  VideoFrame, DefineSprite>;

@@ -55,6 +55,7 @@ DefineFont readDefineFont(ByteReader& r, const TagContext& ctx);
 DefineFontInfo readDefineFontInfo(ByteReader& r, uint8_t version);
 DefineFont2 readDefineFont2(ByteReader& r, uint8_t version, const TagContext& ctx);
 DefineFontName readDefineFontName(ByteReader& r);
+CSMTextSettings readCSMTextSettings(ByteReader& r);
 DefineText readDefineText(ByteReader& r, uint8_t version, const TagContext& ctx);
 DefineEditText readDefineEditText(ByteReader& r);
 

@@ -84,6 +84,15 @@ struct DefineText {
     bool operator==(const DefineText&) const = default;
 };
 
+// CSMTextSettings: how a text field (or static text) is anti-aliased.
+struct CSMTextSettings {
+    uint16_t textId = 0;
+    uint8_t useFlashType = 0;  // 0 normal, 1 advanced
+    uint8_t gridFit = 0;       // 0 none, 1 pixel, 2 subpixel
+    float thickness = 0, sharpness = 0;
+    bool operator==(const CSMTextSettings&) const = default;
+};
+
 enum class TextAlign : uint8_t { Left = 0, Right = 1, Center = 2, Justify = 3 };
 
 struct DefineEditText {

@@ -172,10 +172,11 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                 paras.emplace_back();
                 paras.back().align = a;
                 paraOpen = false;
-            } else {
-                if (paraOpen || !paras.back().runs.empty()) {
-                    paras.emplace_back();
-                }
+            } else if (paras.back().runs.empty() || name == QStringLiteral("li")) {
+                // Only a closing </p> ends a paragraph ("a<p>b</p>" is one
+                // line, "ab"); an opening one formats the paragraph it begins.
+                // A list item starts on a line of its own.
+                if (!paras.back().runs.empty()) paras.emplace_back();
                 paras.back().align = alignOf(attr(tag, "align"), baseAlign);
                 blockTo(paras.back());
                 paraOpen = true;

@@ -44,6 +44,11 @@ const Character* MovieDefinition::character(uint16_t id) const {
     return it == dict_.end() ? nullptr : &it->second;
 }
 
+const CSMTextSettings* MovieDefinition::textSettings(uint16_t id) const {
+    auto it = textSettings_.find(id);
+    return it == textSettings_.end() ? nullptr : &it->second;
+}
+
 const FontDefinition* MovieDefinition::findFont(const std::string& name, bool bold,
                                                 bool italic) const {
     const FontDefinition* any = nullptr;
@@ -211,6 +216,8 @@ void MovieDefinition::registerTags(const std::vector<Tag>& tags, const Limits& l
                     c.id = body.id;
                     c.sound = &body;
                     add(c);
+                } else if constexpr (std::is_same_v<T, CSMTextSettings>) {
+                    textSettings_.try_emplace(body.textId, body);
                 } else if constexpr (std::is_same_v<T, ExportAssets>) {
                     // A name exported again names the later symbol.
                     for (const auto& [id, name] : body.assets) exports_[name] = id;

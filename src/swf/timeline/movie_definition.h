@@ -105,6 +105,8 @@ class MovieDefinition {
     // An embedded font by name (as HTML <font face> and bold/italic runs ask for
     // one): the exact style if present, else any font of that name with glyphs.
     const FontDefinition* findFont(const std::string& name, bool bold, bool italic) const;
+    // The anti-aliasing settings a CSMTextSettings tag gave a text; null for none.
+    const CSMTextSettings* textSettings(uint16_t id) const;
     // Id of an exported symbol (ExportAssets), for attachMovie / StartSound2.
     std::optional<uint16_t> exportedId(const std::string& name) const;
     const std::map<std::string, uint16_t>& exports() const { return exports_; }
@@ -133,6 +135,7 @@ class MovieDefinition {
     std::deque<BitmapDefinition> bitmaps_;
     std::deque<VideoDefinition> videos_;
     std::map<std::string, uint16_t> exports_;
+    std::unordered_map<uint16_t, CSMTextSettings> textSettings_;
     std::map<std::string, std::shared_ptr<const MovieDefinition>> imports_;  // by url
     const JPEGTables* jpegTables_ = nullptr;
     Rgba background_{255, 255, 255, 255};

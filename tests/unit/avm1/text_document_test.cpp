@@ -87,6 +87,42 @@ TEST(TextDocument, CondenseWhite) {
     EXPECT_EQ(d.text(), QStringLiteral("a b"));
 }
 
+// The readers of older movies: SWF 6 breaks at <br> and </p> in any field,
+// SWF 7 and older drop white-space-only runs between tags, ignore kerning
+// and letter spacing, and condense each run on its own.
+TEST(TextDocument, OlderMoviesReadHtmlTheirOwnWay) {
+    struct Case {
+        const char* in;
+        bool multiline, condense;
+        int version;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"<b>test</b>\n", false, false, 7, u"test"},
+        {"<b>test</b>\n", false, false, 8, u"test\r"},
+        {" <b> </b> ", false, false, 6, u""},
+        {" <b> </b> ", false, false, 8, u"   "},
+        {"\ntest\n", false, false, 6, u"\rtest\r"},  // not white space only: kept
+        {"a<br>b", false, false, 6, u"a\rb"},
+        {"a<br>b", false, false, 7, u"ab"},
+        {"<p>a</p> <p>b</p>", false, false, 6, u"a\rb\r"},
+        {" <b> t1 </b> <b> t2 </b> ", false, true, 7, u" t1  t2 "},
+        {" <b> t1 </b> <b> t2 </b> ", false, true, 8, u"t1 t2 "},
+    };
+    for (const Case& c : cases) {
+        TextDocument d = sansDocument();
+        d.setHtml(QString::fromUtf8(c.in), c.multiline, c.condense, c.version);
+        EXPECT_EQ(d.text(), QString::fromUtf16(c.text)) << c.in << " v" << c.version;
+    }
+    TextDocument d = sansDocument();
+    d.setHtml(QStringLiteral("<font kerning='1' letterspacing='2'>k</font>"), false, false, 7);
+    EXPECT_EQ(d.formatOf(0, 1).kerning, std::optional<bool>(false));
+    EXPECT_EQ(d.formatOf(0, 1).letterSpacing, std::optional<double>(0));
+    d.setHtml(QStringLiteral("<font kerning='1' letterspacing='2'>k</font>"), false, false, 8);
+    EXPECT_EQ(d.formatOf(0, 1).kerning, std::optional<bool>(true));
+    EXPECT_EQ(d.formatOf(0, 1).letterSpacing, std::optional<double>(2));
+}
+
 TEST(TextDocument, NestedFontsReturnToAMatchingLevel) {
     TextDocument d = sansDocument();
     d.setText(QStringLiteral("hello bolded world"));

@@ -29,6 +29,14 @@ public:
         a_.pop();
         return *this;
     }
+    // var = obj.method(args...).
+    TextScript& store(const std::string& var, const std::string& obj, const std::string& method,
+                      const std::vector<swfw::PushValue>& args) {
+        a_.pushString(var);
+        pushCall(obj, method, args);
+        a_.setVariable();
+        return *this;
+    }
     // trace(obj.method(args...)).
     TextScript& traceCall(const std::string& obj, const std::string& method,
                           const std::vector<swfw::PushValue>& args) {

@@ -354,6 +354,15 @@ std::vector<TagCase> cases() {
                      EXPECT_EQ(e.variableName, "_root.score");
                      EXPECT_EQ(e.initialText.value_or(""), "<p align=\"center\">你好</p>");
                  }});
+    v.push_back({"CSMTextSettings", [] { return swfw::TagList{swfw::csmTextSettings(11, 1, 2, -2.5f, 400)}; }, 74,
+                 [](const TagBody& b) {
+                     auto& s = std::get<CSMTextSettings>(b);
+                     EXPECT_EQ(s.textId, 11);
+                     EXPECT_EQ(s.useFlashType, 1);
+                     EXPECT_EQ(s.gridFit, 2);
+                     EXPECT_FLOAT_EQ(s.thickness, -2.5f);
+                     EXPECT_FLOAT_EQ(s.sharpness, 400);
+                 }});
     auto stream = [] {
         swfw::VideoStream vs;
         vs.id = 4;

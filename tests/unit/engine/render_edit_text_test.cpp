@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "swf/player/player.h"
+#include "swf/render/text_render.h"
 #include "swf/timeline/display_object.h"
 #include "swf/timeline/movie_clip.h"
 #include "swf/timeline/stage.h"
@@ -105,3 +106,36 @@ TEST(EditTextBox, ScriptColoursAndBackgroundApartFromTheBorder) {
 }  // namespace swf
 
 // main() is render_shapes_test.cpp's (a QGuiApplication for the whole binary).
+
+namespace swf {
+namespace {
+
+// The lines the drawing reads from markup: only a closing </p> ends a
+// paragraph, an opening one formats it; <br> and a new list item break.
+TEST(FieldMarkup, ParagraphsEndAtClosingTags) {
+    struct Case {
+        const char* in;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a<p>b</p>", {"ab"}},
+        {"<p>a</p><p>b</p>", {"a", "b"}},
+        {"a<br>b", {"a", "b"}},
+        {"a<li>b</li>", {"a", "b"}},
+        {"<P ALIGN=\"LEFT\"><FONT FACE=\"x\">a</FONT></P>", {"a"}},
+    };
+    for (const Case& c : cases) {
+        const auto paras = parseFieldText(QString::fromUtf8(c.in), true, TextFormat{}, 0);
+        std::vector<std::string> lines;
+        for (const TextParagraph& p : paras) {
+            QString line;
+            for (const TextRun& r : p.runs) line += r.text;
+            lines.push_back(line.toStdString());
+        }
+        EXPECT_EQ(lines, c.lines) << c.in;
+    }
+    EXPECT_EQ(parseFieldText(QStringLiteral("<p align='center'>a</p>"), true, TextFormat{}, 0).front().align, 2);
+}
+
+}  // namespace
+}  // namespace swf

@@ -153,6 +153,18 @@ Tag defineText(int version, std::uint16_t id, Rect bounds, Matrix matrix, const 
     return Tag(version == 2 ? TagCode::DefineText2 : TagCode::DefineText, w.take());
 }
 
+Tag csmTextSettings(std::uint16_t textId, int useFlashType, int gridFit, float thickness, float sharpness) {
+    BitWriter w;
+    w.u16(textId);
+    w.ub(static_cast<std::uint32_t>(useFlashType), 2);
+    w.ub(static_cast<std::uint32_t>(gridFit), 3);
+    w.ub(0, 3);
+    w.f32(thickness);
+    w.f32(sharpness);
+    w.u8(0);
+    return Tag(std::uint16_t{74}, w.take());
+}
+
 Tag defineEditText(const EditText& e) {
     BitWriter w;
     w.u16(e.id);

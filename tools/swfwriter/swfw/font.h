@@ -85,4 +85,8 @@ struct EditText {
 
 Tag defineEditText(const EditText& e);
 
+// CSMTextSettings (tag 74): anti-aliasing of text `textId`. useFlashType 0
+// normal, 1 advanced; gridFit 0 none, 1 pixel, 2 subpixel.
+Tag csmTextSettings(std::uint16_t textId, int useFlashType, int gridFit, float thickness, float sharpness);
+
 }  // namespace swfw

@@ -28,6 +28,7 @@ void installButton(Vm& vm);
 void installTextField(Vm& vm);
 void installVideo(Vm& vm);
 void installTextFormat(Vm& vm);
+void installStyleSheet(Vm& vm);
 void installKey(Vm& vm);
 void installMouse(Vm& vm);
 void installStage(Vm& vm);

@@ -35,6 +35,7 @@ void installAll(Vm& vm) {
     installTextField(vm);
     installVideo(vm);
     installTextFormat(vm);
+    installStyleSheet(vm);
     installKey(vm);
     installMouse(vm);
     installStage(vm);

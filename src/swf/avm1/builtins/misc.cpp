@@ -121,9 +121,6 @@ void installMisc(Vm& vm) {
         Object* ime = stubObject(vm, system, u"IME", 6);
         initializeBroadcaster(vm, ime);
     }
-    if (Object* textField = g->get(vm, QStringLiteral("TextField")).asObject()) {
-        stubClass(vm, textField, u"StyleSheet", 7);
-    }
 
     // The flash.* packages of SWF 8. Only `flash` itself is hidden from older
     // movies: one that unhides it (ASSetPropFlags) sees everything inside.

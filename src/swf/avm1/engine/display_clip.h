@@ -128,7 +128,13 @@ public:
     // setting it (false when the path is not there).
     bool readVariable(Vm& vm, Value& out, bool clipsOnly = false);
     bool writeVariable(Vm& vm, const Value& v);
+    // Brings a bound field's text up to its variable's (held by a clip, or
+    // by anything with anyOwner); false when the variable cannot be read.
+    bool syncBoundText(Vm& vm, bool anyOwner);
     void setFieldText(const QString& text, bool html);
+    // A new HTML field's markup read as the movie's player reads it, so that
+    // what is drawn is what scripts see.
+    void readDefinedText();
     std::vector<std::pair<QString, Value>> fieldFormat(Vm& vm, int begin, int end, bool newText) override;
     void applyFieldFormat(Vm& vm, Object* format, int begin, int end, bool newText) override;
     void replaceFieldText(Vm& vm, int begin, int end, const QString& text) override;
@@ -186,13 +192,19 @@ private:
     // Text field state that the display object does not keep.
     struct TextState {
         bool condenseWhite = false;
-        QString antiAliasType = QStringLiteral("normal");
+        // Flash 8 anti-aliasing, first as the field's CSMTextSettings say.
+        bool antiAliasRead = false;
+        QString antiAliasType = QStringLiteral("normal"), gridFitType = QStringLiteral("pixel");
+        double thickness = 0, sharpness = 0;
         // The content, read from the display object on first use; changes are
         // written back to it as markup for the renderer.
         mutable std::optional<TextDocument> doc;
         mutable bool html = false;
+        // The variable's text the field last took.
+        std::optional<QString> bound;
     } text_;
     TextDocument& document() const;
+    TextState& antiAlias();
     void documentChanged();
 };
 

@@ -97,11 +97,25 @@ bool DisplayClip::writeVariable(Vm& vm, const Value& v) {
     return true;
 }
 
+bool DisplayClip::syncBoundText(Vm& vm, bool anyOwner) {
+    // A bound field shows its own text, which follows the variable while a
+    // clip holds it; once the clip is gone, or when an object (not a clip)
+    // holds it, the field keeps what it last showed.
+    if (variableName().isEmpty()) return false;
+    Value v;
+    if (!readVariable(vm, v, !anyOwner)) return false;
+    const QString s = vm.toString(v);
+    if (text_.bound && *text_.bound == s) return true;
+    text_.bound = s;
+    // The variable's text is markup in an HTML field.
+    setFieldText(s, editText()->props().html);
+    return true;
+}
+
 void DisplayClip::setFieldText(const QString& text, bool html) {
     if (!editText()) return;
     TextDocument& doc = document();
-    const Vm* vm = engine_.vm();
-    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, vm && vm->swfVersion() < 8);
+    if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, swfVersion());
     else doc.setText(text);
     documentChanged();
 }
@@ -140,9 +154,32 @@ TextDocument& DisplayClip::document() const {
     doc.newFormat = f;
     text_.html = t->html();
     const QString s = fromStd(t->text());
-    if (t->html()) doc.setHtml(s, d.multiline, false);
+    if (t->html()) doc.setHtml(s, d.multiline, false, swfVersion());
     else doc.setText(s);
     return doc;
+}
+
+DisplayClip::TextState& DisplayClip::antiAlias() {
+    if (text_.antiAliasRead) return text_;
+    text_.antiAliasRead = true;
+    EditTextObject* t = editText();
+    Stage* stage = engine_.stage();
+    if (!t || !stage) return text_;
+    const CSMTextSettings* s = homeOf(t, *stage).textSettings(t->props().id);
+    if (!s) return text_;
+    static const char16_t* const gridFits[] = {u"none", u"pixel", u"subpixel"};
+    text_.antiAliasType = s->useFlashType == 1 ? QStringLiteral("advanced") : QStringLiteral("normal");
+    text_.gridFitType = QString::fromUtf16(gridFits[std::min<int>(s->gridFit, 2)]);
+    text_.thickness = s->thickness;
+    text_.sharpness = s->sharpness;
+    return text_;
+}
+
+void DisplayClip::readDefinedText() {
+    EditTextObject* t = editText();
+    if (!t || !t->html() || t->text().empty()) return;
+    document();
+    documentChanged();
 }
 
 void DisplayClip::documentChanged() {
@@ -290,24 +327,18 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     if (!t) return false;
     const DefineEditText& d = t->props();
     auto is = [&](QStringView n) { return vm.nameIs(name, n); };
+    syncBoundText(vm, false);
+    const TextDocument& shown = document();
     if (is(u"text")) {
-        // A field bound to a variable shows, and reports, the variable.
-        // A bound field shows, and reports, its variable; its own text stays
-        // as it was (a new binding hands that on).
-        Value v;
-        if (readVariable(vm, v)) {
-            out = Value(vm.toString(v));
-            return true;
-        }
-        out = Value(fieldText());
+        out = Value(shown.text());
     } else if (is(u"htmlText")) {
-        TextDocument& doc = document();
-        out = Value(text_.html ? doc.html() : doc.text());
+        document();
+        out = Value(text_.html ? shown.html() : shown.text());
     } else if (is(u"html")) {
         document();
         out = Value(text_.html);
     } else if (is(u"length")) {
-        out = Value(document().length());
+        out = Value(shown.length());
     } else if (is(u"textColor")) {
         out = Value(double(document().newFormat.c.color));
     } else if (is(u"autoSize")) {
@@ -341,7 +372,13 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
     } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
         out = Value(text_.condenseWhite);
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
-        out = Value(text_.antiAliasType);
+        out = Value(antiAlias().antiAliasType);
+    } else if (is(u"gridFitType") && vm.swfVersion() >= 8) {
+        out = Value(antiAlias().gridFitType);
+    } else if (is(u"thickness") && vm.swfVersion() >= 8) {
+        out = Value(antiAlias().thickness);
+    } else if (is(u"sharpness") && vm.swfVersion() >= 8) {
+        out = Value(antiAlias().sharpness);
     } else if (is(u"scroll")) {
         out = Value(t->scrollV);
     } else if (is(u"hscroll")) {
@@ -371,9 +408,9 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
         } else if (is(u"textHeight")) {
             out = Value(std::round(height / 20.0));
         } else if (is(u"maxscroll")) {
-            int top = lines - 1;
-            while (top > 0 && fitting(top - 1) >= lines - (top - 1)) --top;
-            out = Value(std::max(1, top + 1));
+            // The lines past those that fit from the top, whatever the sizes
+            // of the lines further down.
+            out = Value(std::max(1, lines - fitting(0) + 1));
         } else if (is(u"bottomScroll")) {
             const int first = std::clamp(t->scrollV - 1, 0, std::max(0, lines - 1));
             out = Value(first + std::max(1, fitting(first)));
@@ -396,7 +433,12 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         // A bound field's text is its variable's: the script sets that, and
         // the field shows it from then on.
         const QString s = vm.toString(v);
-        if (!writeVariable(vm, Value(s))) setFieldText(s, false);
+        // The field looks at its variable again only once that changes from
+        // what it is now (a read-only variable keeps its value, the field
+        // the new text).
+        writeVariable(vm, Value(s));
+        setFieldText(s, false);
+        if (Value cur; readVariable(vm, cur)) text_.bound = vm.toString(cur);
     } else if (is(u"htmlText")) {
         document();
         setFieldText(vm.toString(v), text_.html);
@@ -424,11 +466,13 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
             t->autoSize = s == u"left" ? A::Left : s == u"right" ? A::Right : s == u"center" ? A::Center : A::None;
         }
     } else if (is(u"variable")) {
-        // Rebinding: a variable that does not exist yet gets the field's text.
+        // Rebinding: the field takes the variable's text (held by a clip or
+        // not); a variable that does not exist yet gets the text the field
+        // was defined with, whatever it shows now.
         d.variableName = v.isNullish() ? std::string() : vm.toString(v).toStdString();
-        Value cur;
-        if (!d.variableName.empty() && !readVariable(vm, cur) && !fieldText().isEmpty())
-            writeVariable(vm, Value(fieldText()));
+        text_.bound.reset();
+        if (!d.variableName.empty() && !syncBoundText(vm, true) && d.initialText && !d.initialText->empty())
+            writeVariable(vm, Value(fromStd(*d.initialText)));
         t->propsChanged();
     } else if (is(u"multiline")) {
         d.multiline = vm.toBoolean(v);
@@ -470,8 +514,16 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
         text_.condenseWhite = vm.toBoolean(v);
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
+        // Unknown words leave the setting as it was; numbers are kept as
+        // given, outside the documented ranges too.
         const QString s = vm.toString(v).toLower();
-        if (s == QStringLiteral("normal") || s == QStringLiteral("advanced")) text_.antiAliasType = s;
+        if (s == QStringLiteral("normal") || s == QStringLiteral("advanced")) antiAlias().antiAliasType = s;
+    } else if (is(u"gridFitType") && vm.swfVersion() >= 8) {
+        const QString s = vm.toString(v).toLower();
+        if (s == QStringLiteral("none") || s == QStringLiteral("pixel") || s == QStringLiteral("subpixel"))
+            antiAlias().gridFitType = s;
+    } else if ((is(u"thickness") || is(u"sharpness")) && vm.swfVersion() >= 8) {
+        (is(u"thickness") ? antiAlias().thickness : antiAlias().sharpness) = vm.toNumber(v);
     } else if (is(u"scroll") || is(u"hscroll")) {
         // Kept within 1..maxscroll and 0..maxhscroll.
         const bool vertical = is(u"scroll");

@@ -259,11 +259,11 @@ void ScriptEngine::construct(DisplayClip& clip) {
 }
 
 void ScriptEngine::initializeTextVariable(DisplayClip& clip) {
+    clip.readDefinedText();
     if (clip.variableName().isEmpty()) return;
-    Value current;
-    if (!clip.readVariable(*vm_, current)) {
-        // A field bound to a variable that does not exist yet gives it its
-        // text, when it has any.
+    // A new field takes its variable's text, held by a clip or not; one bound
+    // to a variable that does not exist yet gives it its text, when it has any.
+    if (!clip.syncBoundText(*vm_, true)) {
         const QString text = clip.fieldText();
         if (!text.isEmpty()) clip.writeVariable(*vm_, Value(text));
     }
@@ -471,14 +471,12 @@ std::optional<std::string> ScriptEngine::boundText(const EditTextObject& field) 
     if (!vm_) return std::nullopt;
     auto* link = dynamic_cast<Link*>(field.hostData());
     if (!link) return std::nullopt;
-    if (link->clip->variableName().isEmpty()) return std::nullopt;
-    Value v;
+    // The field's own text follows the variable: it is what is drawn.
     try {
-        if (!link->clip->readVariable(*vm_, v)) return std::nullopt;
-        return vm_->toString(v).toStdString();
+        link->clip->syncBoundText(*vm_, false);
     } catch (...) {
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 DisplayObject* ScriptEngine::clipUnder(DisplayObject& obj, const DisplayObject* skip, double x, double y) {

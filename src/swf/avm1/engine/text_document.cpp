@@ -377,7 +377,13 @@ int alignOf(const QString& s, int fallback) {
 
 }  // namespace
 
-void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhite, bool keepLeadingSpace) {
+void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhite, int swfVersion) {
+    // The reader of SWF 6 movies breaks lines at <br> and </p> in any field;
+    // the one of SWF 7 and older knows nothing of kerning and letter spacing
+    // (Flash 8 added them).
+    if (swfVersion < 7) multiline = true;
+    const bool before8 = swfVersion < 8;
+    const bool keepLeadingSpace = before8;
     text_.clear();
     index_.clear();
     table_.clear();
@@ -392,14 +398,22 @@ void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhi
     constexpr size_t kMaxDepth = 256;
     bool pendingSpace = false;
     auto addText = [&](const QString& raw) {
+        // ... and drops a run of text between two tags when it is white
+        // space only.
+        if (before8 && std::all_of(raw.begin(), raw.end(), [](QChar ch) {
+                return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
+            }))
+            return;
         QString s = decodeEntities(raw);
         if (condenseWhite) {
             // A run of white space is one space, and none at all at the
             // start of a paragraph.
             // Before SWF 8 a paragraph may start with one space, when
             // something other than white space follows it.
+            // Before SWF 8 each run of text between tags is condensed on its
+            // own: a space that ends one does not swallow the next one's.
             QString c;
-            bool skip = text_.isEmpty() || text_.back() == u'\r' || text_.back() == u' ';
+            bool skip = text_.isEmpty() || text_.back() == u'\r' || (!before8 && text_.back() == u' ');
             for (QChar ch : s) {
                 if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') {
                     if (!skip) c += u' ';
@@ -504,12 +518,12 @@ void TextDocument::setHtml(const QString& html, bool multiline, bool condenseWhi
             }
             if (auto c = tag.attr(u"color"))
                 if (auto v = parseColor(*c)) cur.c.color = *v;
-            if (auto l = tag.attr(u"letterspacing")) {
+            if (auto l = tag.attr(u"letterspacing"); l && !before8) {
                 bool ok = false;
                 const double v = l->trimmed().toDouble(&ok);
                 if (ok && std::isfinite(v)) cur.c.letterSpacing = v;
             }
-            if (auto k = tag.attr(u"kerning")) cur.c.kerning = parseNumber(*k).value_or(0) != 0;
+            if (auto k = tag.attr(u"kerning"); k && !before8) cur.c.kerning = parseNumber(*k).value_or(0) != 0;
         } else if (name == u"textformat") {
             auto num = [&](QStringView a, double& out) {
                 if (auto s = tag.attr(a))

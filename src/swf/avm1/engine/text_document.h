@@ -73,9 +73,8 @@ class TextDocument {
     void setText(const QString& plain);
     // The HTML subset Flash reads: p, li, br, font, b, i, u, a, textformat,
     // span. Line breaks from br and closing p/li only in multiline fields.
-    // keepLeadingSpace: condensed white space may still open a paragraph
-    // with one space (SWF 7 and older).
-    void setHtml(const QString& html, bool multiline, bool condenseWhite, bool keepLeadingSpace = false);
+    // swfVersion: the movie's; older movies had readers of their own.
+    void setHtml(const QString& html, bool multiline, bool condenseWhite, int swfVersion = 8);
     // Flash's own markup for the content (TEXTFORMAT/P/LI/FONT/A/B/I/U).
     QString html() const;
 

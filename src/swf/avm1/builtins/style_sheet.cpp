@@ -1,0 +1,121 @@
+// TextField.StyleSheet: transform() turns a CSS-like style object (fontFamily,
+// fontSize, color, ...) into a TextFormat. Each property converts its own way,
+// as the player does: a missing or false-like value (undefined, null, false,
+// 0, "") sets nothing; numbers truncate towards zero; strings are read up to
+// the first character that is not part of an integer ("12px" is 12).
+
+#include <cmath>
+#include <optional>
+
+#include "../object.h"
+#include "builtins.h"
+
+namespace swf::avm1::builtins {
+
+namespace {
+
+// "  -12px" reads as -12: white space, an optional '-', then digits.
+std::optional<double> leadingInteger(const QString& s) {
+    int i = 0;
+    while (i < s.size() && s[i].isSpace()) ++i;
+    const bool negative = i < s.size() && s[i] == u'-';
+    if (negative) ++i;
+    const int start = i;
+    double v = 0;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9' && i - start < 16) v = v * 10 + (s[i++].unicode() - u'0');
+    if (i == start) return std::nullopt;
+    return negative ? -v : v;
+}
+
+// A number truncated, a string's leading integer; anything else (and a
+// string without one) is NaN.
+double integerOf(const Value& v) {
+    if (v.isNumber()) return std::trunc(v.asNumber());
+    if (v.isString()) return leadingInteger(v.asString()).value_or(NAN);
+    return NAN;
+}
+
+bool isHexColor(const QString& s) {
+    if (s.size() != 7 || s[0] != u'#') return false;
+    for (int i = 1; i < 7; ++i)
+        if (!s[i].isDigit() && !(s[i].toLower() >= u'a' && s[i].toLower() <= u'f')) return false;
+    return true;
+}
+
+// "  A  ,  B ,, C " is "A  ,B ,C ": names lose their leading white space,
+// empty ones are dropped.
+QString fontList(const QString& s) {
+    QStringList names;
+    for (const QString& part : s.split(u',')) {
+        int i = 0;
+        while (i < part.size() && part[i].isSpace()) ++i;
+        if (i < part.size()) names << part.mid(i);
+    }
+    return names.join(u',');
+}
+
+Value ssTransform(NativeCall& c) {
+    const Value style = c.arg(0);
+    if (style.isNullish()) return Value::null();
+    Object* o = style.asObject();
+    auto get = [&](const char16_t* name) {
+        if (!o) return Value();
+        const Value v = o->get(c.vm, QString::fromUtf16(name));
+        return c.vm.toBoolean(v) ? v : Value();
+    };
+    std::vector<std::pair<QString, Value>> f;
+    f.emplace_back(QStringLiteral("kerning"), Value(false));
+    if (const Value v = get(u"color"); v.isString() && isHexColor(v.asString()))
+        f.emplace_back(QStringLiteral("color"), Value(double(v.asString().mid(1).toUInt(nullptr, 16))));
+    if (const Value v = get(u"display"); v.isString() && (v.asString() == u"inline" || v.asString() == u"none"))
+        f.emplace_back(QStringLiteral("display"), v);
+    if (const Value v = get(u"fontFamily"); !v.isUndefined())
+        f.emplace_back(QStringLiteral("font"), Value(fontList(c.vm.toString(v))));
+    if (const double n = integerOf(get(u"fontSize")); n > 0) f.emplace_back(QStringLiteral("size"), Value(n));
+    if (const Value v = get(u"fontStyle"); v.isString() && (v.asString() == u"normal" || v.asString() == u"italic"))
+        f.emplace_back(QStringLiteral("italic"), Value(v.asString() == u"italic"));
+    if (const Value v = get(u"fontWeight"); v.isString() && (v.asString() == u"normal" || v.asString() == u"bold"))
+        f.emplace_back(QStringLiteral("bold"), Value(v.asString() == u"bold"));
+    // A boolean true is not "true": only the word or a non-zero integer is.
+    if (const Value v = get(u"kerning"); !v.isUndefined()) {
+        const double n = integerOf(v);
+        f.front().second = Value((v.isString() && v.asString() == u"true") || (std::isfinite(n) && n != 0));
+    }
+    // Leading and margins read NaN as 0; margins are never negative.
+    auto integerField = [&](const char16_t* css, const char* field, bool nanIsZero, bool floor0) {
+        const Value v = get(css);
+        if (v.isUndefined()) return;
+        double n = integerOf(v);
+        if (nanIsZero && std::isnan(n)) n = 0;
+        if (floor0 && n < 0) n = 0;
+        f.emplace_back(QString::fromLatin1(field), Value(n));
+    };
+    integerField(u"leading", "leading", true, false);
+    integerField(u"letterSpacing", "letterSpacing", false, false);
+    integerField(u"marginLeft", "leftMargin", true, true);
+    integerField(u"marginRight", "rightMargin", true, true);
+    if (const Value v = get(u"textAlign"); v.isString()) {
+        const QString a = v.asString().toLower();
+        if (a == u"left" || a == u"center" || a == u"right" || a == u"justify")
+            f.emplace_back(QStringLiteral("align"), Value(a));
+    }
+    if (const Value v = get(u"textDecoration");
+        v.isString() && (v.asString() == u"none" || v.asString() == u"underline"))
+        f.emplace_back(QStringLiteral("underline"), Value(v.asString() == u"underline"));
+    return Value(makeTextFormat(c.vm, f));
+}
+
+Value ssCtor(NativeCall& c) { return c.thisv; }
+
+}  // namespace
+
+void installStyleSheet(Vm& vm) {
+    Object* textField = vm.global()->get(vm, QStringLiteral("TextField")).asObject();
+    if (!textField) return;
+    Object* proto = vm.newObject();
+    FunctionObject* ctor = vm.newClass(ssCtor, proto);
+    vm.defineMethod(proto, QStringLiteral("transform"), ssTransform, kBuiltin);
+    textField->define(vm, QStringLiteral("StyleSheet"), Value(ctor), DontEnum | versionFlags(7));
+}
+
+}  // namespace swf::avm1::builtins

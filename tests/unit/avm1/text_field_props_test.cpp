@@ -1,0 +1,135 @@
+// Text field properties as scripts read and write them back: Flash 8
+// anti-aliasing settings from CSMTextSettings, on movies written by the SWF
+// writer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "played_trace.h"
+#include "text_script.h"
+
+namespace swf {
+namespace {
+
+using testing::boxFont;
+using testing::TextScript;
+
+swfw::EditText boxField() {
+    swfw::EditText e;
+    e.id = 2;
+    e.bounds = {0, 2000, 0, 600};
+    e.fontId = 1;
+    e.fontHeight = 400;
+    return e;
+}
+
+swfw::TagList fieldMovie(const std::vector<swfw::Tag>& extra, const swfw::Tag& script,
+                         const swfw::EditText& e = boxField()) {
+    swfw::Place place = swfw::Place::add(1, e.id, swfw::Matrix::translate(0, 0));
+    place.name = "tf";
+    swfw::TagList tags = {swfw::defineFont2(boxFont(1, "Box", false, false)), swfw::defineEditText(e)};
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    tags.push_back(swfw::placeObject2(place));
+    tags.push_back(script);
+    tags.push_back(swfw::showFrame());
+    return tags;
+}
+
+std::string traced(const swfw::TagList& tags, std::uint8_t version) {
+    std::string log;
+    auto player = testing::startPlayer(tags, version, &log);
+    if (!player) return "not loaded";
+    player->runFrame();
+    return log;
+}
+
+TextScript& traceAntiAlias(TextScript& s) {
+    return s.trace("tf", "antiAliasType").trace("tf", "gridFitType").trace("tf", "thickness").trace("tf", "sharpness");
+}
+
+// Without CSMTextSettings a field is "normal", "pixel", 0, 0; with one it
+// starts as the tag says. Known words are taken, in any case, others left;
+// numbers are kept as given, outside the documented ranges too.
+TEST(Avm1TextFieldProps, AntiAliasSettingsStartFromTheTagAndTakeKnownValues) {
+    TextScript s;
+    traceAntiAlias(s);
+    EXPECT_EQ(traced(fieldMovie({}, s.tag()), 8), "normal\npixel\n0\n0\n");
+    EXPECT_EQ(traced(fieldMovie({swfw::csmTextSettings(2, 1, 2, -1.5f, 100)}, s.tag()), 8),
+              "advanced\nsubpixel\n-1.5\n100\n");
+    TextScript w;
+    w.set("tf", "antiAliasType", std::string("ADVANCED")).set("tf", "gridFitType", std::string("none"));
+    w.set("tf", "thickness", 300.0).set("tf", "sharpness", std::string("x"));
+    traceAntiAlias(w);
+    w.set("tf", "antiAliasType", std::string("subpixel")).set("tf", "gridFitType", std::string("normal"));
+    w.trace("tf", "antiAliasType").trace("tf", "gridFitType");
+    EXPECT_EQ(traced(fieldMovie({}, w.tag()), 8), "advanced\nnone\n300\nNaN\nadvanced\nnone\n");
+    // Flash 8 properties: older movies do not have them.
+    EXPECT_EQ(traced(fieldMovie({swfw::csmTextSettings(2, 1, 2, 0, 0)}, s.tag()), 7),
+              "undefined\nundefined\nundefined\nundefined\n");
+}
+
+// A bound field takes its variable's text while a clip holds it, and from
+// an object only when bound; setting its text sets the variable; a new
+// binding to a variable that does not exist hands on the defined text.
+TEST(Avm1TextFieldProps, BoundFieldsFollowTheirVariable) {
+    swfw::EditText e = boxField();
+    e.variableName = "v";
+    e.initialText = "init";
+    TextScript s;
+    s.trace("_root", "v");
+    s.set("", "v", std::string("a")).trace("tf", "text");
+    s.set("tf", "text", std::string("b")).trace("_root", "v");
+    s.set("tf", "variable", std::string("w")).trace("_root", "w").trace("tf", "text");
+    s.newObject("obj", "Object", {}).set("obj", "x", std::string("o"));
+    s.set("tf", "variable", std::string("obj.x")).trace("tf", "text");
+    s.set("obj", "x", std::string("p")).trace("tf", "text");
+    s.set("tf", "text", std::string("q")).trace("obj", "x");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 6), "init\na\nb\ninit\ninit\no\no\nq\n");
+}
+
+// An HTML field reads its variable as markup.
+TEST(Avm1TextFieldProps, BoundHtmlFieldsReadTheVariableAsMarkup) {
+    swfw::EditText e = boxField();
+    e.variableName = "v";
+    e.html = true;
+    e.multiline = true;
+    TextScript s;
+    s.set("", "v", std::string("<p align='center'>T</p>")).trace("tf", "length");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 8), "2\n");
+}
+
+// maxscroll is the number of lines past those that fit from the top: with a
+// 20 px line and three 5 px ones in a 30 px box, two fit, so the last top
+// line is the third (from the bottom all three small ones and no more would).
+TEST(Avm1TextFieldProps, MaxScrollCountsTheLinesFittingFromTheTop) {
+    swfw::EditText e = boxField();
+    e.multiline = true;
+    e.useOutlines = true;
+    TextScript s;
+    s.set("tf", "text", std::string("a\rb\rc\rd"));
+    s.newObject("fmt", "TextFormat", {}).set("fmt", "size", 5.0);
+    s.call("tf", "setTextFormat", {2.0, 7.0, std::string("@fmt")});
+    s.trace("tf", "maxscroll").trace("tf", "bottomScroll");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 8), "3\n2\n");
+}
+
+// StyleSheet.transform: each CSS property converts its own way; false-like
+// values set nothing, and the format's kerning is false unless asked for.
+TEST(Avm1TextFieldProps, StyleSheetTransformConvertsEachProperty) {
+    TextScript s;
+    s.traceCall("TextField.StyleSheet.prototype", "transform", {});
+    s.newObject("st", "Object", {});
+    s.set("st", "fontSize", std::string(" 12px")).set("st", "marginLeft", -3.5).set("st", "leading", std::string("x"));
+    s.set("st", "color", std::string("#FF00aa")).set("st", "textAlign", std::string("CENTER"));
+    s.set("st", "display", std::string("Inline")).set("st", "fontFamily", std::string(" A , ,B"));
+    s.set("st", "fontWeight", std::string("bold")).set("st", "letterSpacing", std::string("-2.9"));
+    s.store("f", "TextField.StyleSheet.prototype", "transform", {std::string("@st")});
+    for (const char* p : {"size", "leftMargin", "leading", "color", "align", "display", "font", "bold", "letterSpacing",
+                          "kerning", "italic", "indent"})
+        s.trace("f", p);
+    EXPECT_EQ(traced(fieldMovie({}, s.tag()), 8), "null\n12\n0\n0\n16711850\ncenter\nblock\nA ,B\ntrue\n-2\nfalse\nnull\nnull\n");
+}
+
+}  // namespace
+}  // namespace swf
