@@ -13,6 +13,53 @@ struct Edge {
     int dir;  // +1 downwards, -1 upwards
 };
 
+// Quadratic curves (every curve a shape stores) are cut the way Flash's
+// tessellator cuts them, measured on its pictures: into chords of equal error
+// along the parabola (R. Levien, "Flattening quadratic Béziers", 2019), as few
+// as keep within the tolerance. The two functions approximate the integral
+// that spaces the cuts and its inverse.
+double approxIntegral(double x) {
+    const double d = 0.67;
+    return x / (1 - d + std::sqrt(std::sqrt(d * d * d * d + 0.25 * x * x)));
+}
+double approxInverseIntegral(double x) {
+    const double b = 0.39;
+    return x * (1 - b + std::sqrt(b * b + 0.25 * x * x));
+}
+
+template <typename Sink>
+void flattenQuad(QPointF p0, QPointF p1, QPointF p2, double tol, Sink& sink) {
+    const double ddx = 2 * p1.x() - p0.x() - p2.x(), ddy = 2 * p1.y() - p0.y() - p2.y();
+    const double u0 = (p1.x() - p0.x()) * ddx + (p1.y() - p0.y()) * ddy;
+    const double u2 = (p2.x() - p1.x()) * ddx + (p2.y() - p1.y()) * ddy;
+    const double cross = (p2.x() - p0.x()) * ddy - (p2.y() - p0.y()) * ddx;
+    const double x0 = u0 / cross, x2 = u2 / cross;
+    const double scale = std::abs(cross) / (std::hypot(ddx, ddy) * std::abs(x2 - x0));
+    const double a0 = approxIntegral(x0), a2 = approxIntegral(x2);
+    const double count = 0.5 * std::abs(a2 - a0) * std::sqrt(scale / tol);
+    if (!std::isfinite(count) || !std::isfinite(x0) || !std::isfinite(x2) || cross == 0) return;
+    const int n = int(std::clamp(std::ceil(count), 1.0, 256.0));
+    for (int i = 1; i < n; ++i) {
+        const double u = approxInverseIntegral(a0 + (a2 - a0) * i / n);
+        const double t = (u - x0) / (x2 - x0), v = 1 - t;
+        sink.lineTo(v * v * p0 + 2 * v * t * p1 + t * t * p2);
+    }
+}
+
+// Other cubics (a line's round joins and caps): n equal steps, whose chords
+// stray at most 3/4 |second difference| / n².
+template <typename Sink>
+void flattenCubic(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double tol, Sink& sink) {
+    QPointF d1 = p0 - 2 * c1 + c2, d2 = c1 - 2 * c2 + p3;
+    double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    double steps = std::ceil(std::sqrt(0.75 * dd / tol));
+    int n = std::isfinite(steps) ? int(std::clamp(steps, 1.0, 256.0)) : 1;
+    for (int k = 1; k < n; ++k) {
+        double u = double(k) / n, v = 1 - u;
+        sink.lineTo(v * v * v * p0 + 3 * v * v * u * c1 + 3 * v * u * u * c2 + u * u * u * p3);
+    }
+}
+
 // Walks a path's outline as straight pieces, curves cut into equal steps.
 template <typename Sink>
 void walkFlattened(const QPainterPath& path, const QTransform& t, double tolerance, Sink& sink) {
@@ -27,16 +74,14 @@ void walkFlattened(const QPainterPath& path, const QTransform& t, double toleran
             const QPointF c1 = p, c2 = t.map(QPointF(path.elementAt(i + 1)));
             const QPointF end = t.map(QPointF(path.elementAt(i + 2)));
             i += 2;
-            // The chords of n equal steps stray at most 3/4 |second difference| / n².
-            QPointF d1 = last - 2 * c1 + c2, d2 = c1 - 2 * c2 + end;
-            double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-            double steps = std::ceil(std::sqrt(0.75 * dd / tolerance));
-            int n = std::isfinite(steps) ? int(std::clamp(steps, 1.0, 256.0)) : 1;
-            for (int k = 1; k < n; ++k) {
-                double u = double(k) / n, v = 1 - u;
-                sink.lineTo(v * v * v * last + 3 * v * v * u * c1 + 3 * v * u * u * c2 +
-                            u * u * u * end);
-            }
+            // QPainterPath keeps a quadratic as a cubic: recover its control point.
+            const QPointF q = (3 * c1 - last) / 2;
+            const QPointF q2 = (3 * c2 - end) / 2;
+            const double slack = 1e-6 * (1 + std::abs(q.x()) + std::abs(q.y()));
+            if (std::hypot(q.x() - q2.x(), q.y() - q2.y()) < slack)
+                flattenQuad(last, q, end, tolerance, sink);
+            else
+                flattenCubic(last, c1, c2, end, tolerance, sink);
             sink.lineTo(end);
             last = end;
             continue;
