@@ -92,13 +92,23 @@ void walkFlattened(const QPainterPath& path, const QTransform& t, double toleran
     }
 }
 
+// Flash's rasteriser holds corner points in 1/256 pixel: a point a hair's
+// breadth from a pixel centre moves onto the grid first.
+constexpr double kSubpixels = 256;
+QPointF snapped(QPointF p) {
+    return QPointF(std::round(p.x() * kSubpixels) / kSubpixels,
+                   std::round(p.y() * kSubpixels) / kSubpixels);
+}
+
 class EdgeList {
   public:
     void moveTo(QPointF p) {
+        p = snapped(p);
         close();
         start_ = last_ = p;
     }
     void lineTo(QPointF p) {
+        p = snapped(p);
         if (p.y() != last_.y())
             edges_.push_back({last_.x(), last_.y(), p.x(), p.y(), p.y() > last_.y() ? 1 : -1});
         last_ = p;
