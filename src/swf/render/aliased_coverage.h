@@ -26,7 +26,7 @@ struct AliasedCoverage {
 // covers. `maxCrossings` bounds the work (edge-row crossings in total); past
 // it the result is not ok and the caller fills the ordinary way.
 AliasedCoverage aliasedCoverage(const QPainterPath& devicePath, const QRect& limit,
-                                double tolerance, size_t maxCrossings = size_t(1) << 23);
+                                double tolerance, size_t maxCrossings = size_t(1) << 21);
 
 // `path` mapped by `t` with its curves cut into chords (device tolerance as
 // above), so that parts flattened at different scales can share one outline.

@@ -155,7 +155,8 @@ void PainterRenderer::clipTo(QPainter& p, const QPainterPath& devicePath) {
     if (!options_.antialias() && p.device()) {
         QRect limit = devicePath.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) &
                       QRect(0, 0, p.device()->width(), p.device()->height());
-        AliasedCoverage cover = aliasedCoverage(devicePath, limit, kFillFlatness / 20);
+        AliasedCoverage cover =
+            aliasedCoverage(devicePath, limit, kFillFlatness * stageScale_ / 20);
         if (cover.ok) {
             p.setClipRegion(cover.region, Qt::IntersectClip);
             return;
@@ -294,7 +295,8 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
     // Flash keeps a concatenated matrix's translation in whole twips: an edge
     // 0.3 twips past a pixel centre in exact arithmetic lands on it.
     QTransform m = t * stageInverse_;
-    m.setMatrix(m.m11(), m.m12(), 0, m.m21(), m.m22(), 0, std::round(m.dx()), std::round(m.dy()), 1);
+    m.setMatrix(m.m11(), m.m12(), 0, m.m21(), m.m22(), 0, std::round(m.dx()), std::round(m.dy()),
+                1);
     t = m * stageBase_;
     ColorTransform cx = concat(parentCx, o.colorTransform());
     // Fully transparent objects draw nothing (and cost nothing).
@@ -399,8 +401,8 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
         // the bitmap's corner, and the bitmap sits on the nearest whole pixel.
         QRectF d0 = dev;
         QPoint origin(int(std::floor(d0.x() + 0.5)), int(std::floor(d0.y() + 0.5)));
-        box = QRect(origin, QSize(int(std::ceil(d0.width() - 1e-6)),
-                                  int(std::ceil(d0.height() - 1e-6))));
+        box = QRect(origin,
+                    QSize(int(std::ceil(d0.width() - 1e-6)), int(std::ceil(d0.height() - 1e-6))));
         shift = QPointF(origin) - d0.topLeft();
     }
     QRect area = box.marginsAdded(m);
@@ -499,8 +501,8 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
     p.restore();
 }
 
-void PainterRenderer::drawVideo(const VideoObject& v, const QTransform& t,
-                                const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawVideo(const VideoObject& v, const QTransform& t, const ColorTransform& cx,
+                                Ctx& ctx) {
     const VideoDefinition& def = *v.character()->video;
     const DefineVideoStream& s = *def.stream;
     if (v.cleared() || s.width == 0 || s.height == 0) return;
@@ -659,8 +661,7 @@ void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t,
     }
 }
 
-std::vector<PainterRenderer::GlyphRun> PainterRenderer::staticTextRuns(
-    const DisplayObject& o) {
+std::vector<PainterRenderer::GlyphRun> PainterRenderer::staticTextRuns(const DisplayObject& o) {
     const DefineText& text = *o.character()->text;
     std::vector<GlyphRun> runs;
     const FontDefinition* font = nullptr;

@@ -31,17 +31,18 @@ TEST(AliasedCoverage, PixelCentresDecide) {
         double x0, y0, x1, y1;
         QRect pixels;  // what the rectangle covers
     } cases[] = {
-        {2.0, 2.0, 5.0, 4.0, QRect(2, 2, 3, 2)},         // on pixel edges
-        {2.5, 2.5, 5.5, 4.5, QRect(2, 2, 3, 2)},         // on centres: left/top in, right/bottom out
-        {2.49, 2.49, 5.51, 4.51, QRect(2, 2, 4, 3)},     // just past the centres
-        {2.51, 2.51, 5.49, 4.49, QRect(3, 3, 2, 1)},     // just short of them
-        {-30.0, -30.0, 3.0, 1.0, QRect(0, 0, 3, 1)},     // cut at the limit
-        {3.2, 3.2, 3.4, 3.4, QRect()},                   // misses every centre
+        {2.0, 2.0, 5.0, 4.0, QRect(2, 2, 3, 2)},      // on pixel edges
+        {2.5, 2.5, 5.5, 4.5, QRect(2, 2, 3, 2)},      // on centres: left/top in, right/bottom out
+        {2.49, 2.49, 5.51, 4.51, QRect(2, 2, 4, 3)},  // just past the centres
+        {2.51, 2.51, 5.49, 4.49, QRect(3, 3, 2, 1)},  // just short of them
+        {-30.0, -30.0, 3.0, 1.0, QRect(0, 0, 3, 1)},  // cut at the limit
+        {3.2, 3.2, 3.4, 3.4, QRect()},                // misses every centre
     };
     for (const Case& c : cases) {
         AliasedCoverage got = aliasedCoverage(rect(c.x0, c.y0, c.x1, c.y1), kLimit, 0.1);
         ASSERT_TRUE(got.ok);
-        EXPECT_TRUE(samePixels(got.region, QRegion(c.pixels))) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+        EXPECT_TRUE(samePixels(got.region, QRegion(c.pixels)))
+            << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
     }
 }
 

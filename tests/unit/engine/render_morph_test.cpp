@@ -18,8 +18,7 @@ TEST(MorphColour, MixesEachChannelAndCutsTowardsZero) {
         uint16_t ratio;
         Rgba want;
     } cases[] = {
-        {0, {255, 0, 0, 255}},
-        {65535, {0, 0, 255, 255}},
+        {0, {255, 0, 0, 255}},       {65535, {0, 0, 255, 255}},
         {43691, {84, 0, 170, 255}},   // just past two thirds
         {32768, {127, 0, 127, 255}},  // a half, both channels cut down
         {1, {254, 0, 0, 255}},
