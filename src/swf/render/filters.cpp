@@ -274,9 +274,14 @@ void blendSoftware(QImage& dst, const QImage& src, QPoint at, BlendMode mode) {
             QRgb dp = d[dx];
             int r, g, b;
             if (mode == BlendMode::Subtract) {
-                r = std::max(qRed(dp) - qRed(sp), 0);
-                g = std::max(qGreen(dp) - qGreen(sp), 0);
-                b = std::max(qBlue(dp) - qBlue(sp), 0);
+                // The object's premultiplied colour comes straight off the
+                // backdrop: a half-transparent source takes half its colour
+                // away, clamped at black, with no second mix by its alpha.
+                int da = qAlpha(dp);
+                d[dx] =
+                    qRgba(std::max(qRed(dp) - qRed(sp), 0), std::max(qGreen(dp) - qGreen(sp), 0),
+                          std::max(qBlue(dp) - qBlue(sp), 0), sa + da - sa * da / 255);
+                continue;
             } else {  // Invert: the backdrop inverted where the object covers it
                 int da = qAlpha(dp);
                 r = da - qRed(dp);

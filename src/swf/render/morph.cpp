@@ -1,5 +1,6 @@
 #include "swf/render/morph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/timeline/geometry.h"
@@ -28,11 +29,20 @@ void asCurve(const ShapeRecord& r, int32_t& cx, int32_t& cy, int32_t& ax, int32_
     }
 }
 
+// Morph colours are cut towards zero, not rounded, as Flash's pictures show:
+// red to blue at ratio 43691 is (84, 0, 170).
+Rgba mixColor(const Rgba& a, const Rgba& b, double t) {
+    auto ch = [t](uint8_t x, uint8_t y) {
+        return uint8_t(std::clamp(x + (double(y) - x) * t, 0.0, 255.0));
+    };
+    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
+}
+
 }  // namespace
 
 FillStyle lerpFill(const FillStyle& a, const FillStyle& b, double t) {
     FillStyle f = a;
-    f.color = lerp(a.color, b.color, t);
+    f.color = mixColor(a.color, b.color, t);
     f.matrix = lerp(a.matrix, b.matrix, t);
     f.gradient.focalPoint =
         a.gradient.focalPoint + (b.gradient.focalPoint - a.gradient.focalPoint) * t;
@@ -41,7 +51,7 @@ FillStyle lerpFill(const FillStyle& a, const FillStyle& b, double t) {
             std::lround(a.gradient.records[i].ratio +
                         (double(b.gradient.records[i].ratio) - a.gradient.records[i].ratio) * t));
         f.gradient.records[i].color =
-            lerp(a.gradient.records[i].color, b.gradient.records[i].color, t);
+            mixColor(a.gradient.records[i].color, b.gradient.records[i].color, t);
     }
     return f;
 }
@@ -57,7 +67,7 @@ Shape interpolateMorph(const DefineMorphShape& m, double t) {
         if (i < m.endLines.size()) {
             const LineStyle& e = m.endLines[i];
             l.width = uint16_t(std::lround(l.width + (double(e.width) - l.width) * t));
-            l.color = lerp(l.color, e.color, t);
+            l.color = mixColor(l.color, e.color, t);
             if (l.fill && e.fill) l.fill = lerpFill(*l.fill, *e.fill, t);
         }
         table.lines.push_back(l);

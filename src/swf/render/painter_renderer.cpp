@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "swf/render/aliased_coverage.h"
 #include "swf/render/filters.h"
 #include "swf/render/paint_style.h"
 #include "swf/render/render_cache.h"
@@ -27,6 +28,12 @@ QRectF toQRect(const Rect& r) { return QRectF(r.xMin, r.yMin, r.width(), r.heigh
 
 // Path elements up to which a one-pixel line is snapped in device space.
 constexpr int kMaxHairlineElements = 1 << 14;
+
+// How far Flash's chords stray from a curve at low quality, in the units of the
+// path's own space (twips for shapes, font units for glyphs), measured on its
+// pictures: fills are cut coarser than the outlines of lines.
+constexpr double kFillFlatness = 2.0;
+constexpr double kStrokeFlatness = 1.0;
 
 class PainterRenderer : public Renderer {
   public:
@@ -64,6 +71,7 @@ class PainterRenderer : public Renderer {
     struct GlyphRun {
         QPainterPath path;
         Rgba color;
+        double scale = 1;  // text units per font unit
     };
     std::vector<GlyphRun> staticTextRuns(const DisplayObject& o);
     void drawVideo(const VideoObject& v, const QTransform& t, const ColorTransform& cx, Ctx& ctx);
@@ -74,6 +82,17 @@ class PainterRenderer : public Renderer {
     const QPainterPath& strokeOutline(const StrokeRun& st, double width);
     const QPainterPath& hairlineOutline(const StrokeRun& st, const QTransform& t);
     void setHints(QPainter& p) const;
+    // Fills `path` (in the space `t` maps to device pixels) with `b` (a brush in
+    // that space); at low quality on Flash's exact pixel-centre rule.
+    // `flatness` is the chord tolerance in the path's own units.
+    void fillPath(QPainter& p, const QPainterPath& path, const QTransform& t, const QBrush& b,
+                  double flatness = kFillFlatness);
+    // `path` in device pixels; at low quality with its curves already cut into
+    // chords on the path's own scale.
+    QPainterPath toDevice(const QPainterPath& path, const QTransform& t,
+                          double flatness = kFillFlatness) const;
+    // Intersects the clip with `devicePath` (device pixels), on the same rule.
+    void clipTo(QPainter& p, const QPainterPath& devicePath);
 
     RenderCache cache_;
     VideoFrames videos_;
@@ -85,7 +104,7 @@ class PainterRenderer : public Renderer {
     RenderOptions options_;
     double stageScale_ = 1;  // device pixels per stage pixel
     QTransform stageBase_;   // stage twips to device (the root's parent space)
-    double nudge_ = 0;       // the pixel-centre nudge folded into stageBase_ (pixels)
+    QTransform stageInverse_;
 };
 
 // scrollRect moves the content so that the rectangle's corner is the origin.
@@ -99,6 +118,51 @@ void PainterRenderer::setHints(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing, aa);
     p.setRenderHint(QPainter::TextAntialiasing, aa);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+QPainterPath PainterRenderer::toDevice(const QPainterPath& path, const QTransform& t,
+                                       double flatness) const {
+    if (options_.antialias()) return t.map(path);
+    return flattenPath(path, t, flatness * deviceScale(t));
+}
+
+void PainterRenderer::fillPath(QPainter& p, const QPainterPath& path, const QTransform& t,
+                               const QBrush& b, double flatness) {
+    if (!options_.antialias() && p.device()) {
+        const QPainterPath device = toDevice(path, t, flatness);
+        QRect limit = device.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) &
+                      QRect(0, 0, p.device()->width(), p.device()->height());
+        if (p.hasClipping()) limit &= p.clipBoundingRect().toAlignedRect();
+        AliasedCoverage cover = aliasedCoverage(device, limit, flatness * deviceScale(t));
+        if (cover.ok) {
+            if (cover.region.isEmpty()) return;
+            QBrush db = b;
+            db.setTransform(b.transform() * t);
+            p.save();
+            p.setWorldTransform(QTransform());
+            p.setClipRegion(cover.region, Qt::IntersectClip);
+            p.fillRect(cover.region.boundingRect(), db);
+            p.restore();
+            return;
+        }
+    }
+    p.setWorldTransform(t);
+    p.fillPath(path, b);
+}
+
+void PainterRenderer::clipTo(QPainter& p, const QPainterPath& devicePath) {
+    p.setWorldTransform(QTransform());
+    if (!options_.antialias() && p.device()) {
+        QRect limit = devicePath.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) &
+                      QRect(0, 0, p.device()->width(), p.device()->height());
+        AliasedCoverage cover =
+            aliasedCoverage(devicePath, limit, kFillFlatness * stageScale_ / 20);
+        if (cover.ok) {
+            p.setClipRegion(cover.region, Qt::IntersectClip);
+            return;
+        }
+    }
+    p.setClipPath(devicePath, Qt::IntersectClip);
 }
 
 void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& t,
@@ -116,13 +180,9 @@ void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& 
     Ctx ctx;
     ctx.p = &p;
     ctx.target = dynamic_cast<QImage*>(p.device());
-    // Without anti-aliasing, an edge that falls exactly on a pixel centre covers
-    // that pixel in Flash when it is a left or top edge; QPainter decides the other
-    // way. A nudge of 1/32 pixel up and left gives Flash's choice.
-    nudge_ = o.antialias() ? 0.0 : 1.0 / 32;
-    QTransform base = t * QTransform::fromTranslate(-nudge_, -nudge_);
-    stageBase_ = base;
-    drawObject(stage.root(), base, ColorTransform{}, ctx);
+    stageBase_ = t;
+    stageInverse_ = t.inverted();
+    drawObject(stage.root(), t, ColorTransform{}, ctx);
     p.restore();
 }
 
@@ -141,8 +201,7 @@ void PainterRenderer::drawList(const DisplayList& list, const QTransform& t,
             clip.setFillRule(Qt::WindingFill);
             addMaskPath(*obj, toQt(obj->matrix()) * t, clip, 0);
             p.save();
-            p.setWorldTransform(QTransform());
-            p.setClipPath(clip, Qt::IntersectClip);
+            clipTo(p, clip);
             masks.push_back(obj->clipDepth());
             continue;
         }
@@ -165,7 +224,7 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
             const CompiledShape& s = cache_.shape(*o.character(), o.ratio());
             QPainterPath local = s.outline;
             local.setFillRule(Qt::WindingFill);
-            out.addPath(t.map(local));
+            out.addPath(toDevice(local, t));
             break;
         }
         case DisplayKind::MovieClip: {
@@ -173,7 +232,7 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
             if (!clip.drawing().empty()) {
                 const CompiledShape& s =
                     cache_.drawing(&clip, clip.drawing().shape(), clip.drawing().version());
-                out.addPath(t.map(s.outline));
+                out.addPath(toDevice(s.outline, t));
             }
             for (const auto& [d, ch] : clip.children().items()) {
                 if (ch->clipDepth() > 0) continue;
@@ -190,13 +249,14 @@ void PainterRenderer::addMaskPath(const DisplayObject& o, const QTransform& t, Q
             const auto& field = static_cast<const EditTextObject&>(o);
             std::optional<std::string> bound;
             if (stage_->scriptHost()) bound = stage_->scriptHost()->boundText(field);
-            out.addPath(t.map(editTextOutline(field, bound, cache_, stage_->movie())));
+            out.addPath(toDevice(editTextOutline(field, bound, cache_, stage_->movie()), t));
             break;
         }
         case DisplayKind::Text: {
             // Static text masks with its letters, the outlines it draws.
             QTransform tt = toQt(o.character()->text->matrix) * t;
-            for (const GlyphRun& run : staticTextRuns(o)) out.addPath(tt.map(run.path));
+            for (const GlyphRun& run : staticTextRuns(o))
+                out.addPath(toDevice(run.path, tt, kFillFlatness * run.scale));
             break;
         }
         case DisplayKind::Video:
@@ -232,6 +292,12 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
                                  const ColorTransform& parentCx, Ctx& ctx) {
     if (ctx.nesting > stage_->limits().maxDisplayDepthNesting) return;
     QTransform t = toQt(o.matrix()) * parentT;
+    // Flash keeps a concatenated matrix's translation in whole twips: an edge
+    // 0.3 twips past a pixel centre in exact arithmetic lands on it.
+    QTransform m = t * stageInverse_;
+    m.setMatrix(m.m11(), m.m12(), 0, m.m21(), m.m22(), 0, std::round(m.dx()), std::round(m.dy()),
+                1);
+    t = m * stageBase_;
     ColorTransform cx = concat(parentCx, o.colorTransform());
     // Fully transparent objects draw nothing (and cost nothing).
     if (cx.aMul <= 0 && cx.aAdd <= -255 + 1e-9) return;
@@ -243,8 +309,7 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
         clip.setFillRule(Qt::WindingFill);
         addMaskPath(*mask, toQt(mask->concatenatedMatrix()) * stageBase_, clip, 0);
         ctx.p->save();
-        ctx.p->setWorldTransform(QTransform());
-        ctx.p->setClipPath(clip, Qt::IntersectClip);
+        clipTo(*ctx.p, clip);
         masked = true;
     }
     // Flash draws a clip with cacheAsBitmap or filters through a bitmap of its own.
@@ -252,8 +317,9 @@ void PainterRenderer::drawObject(const DisplayObject& o, const QTransform& paren
     if (o.opaqueBackground() && !cached) {
         Rect b = stage_->localBounds(o);
         if (!isEmpty(b)) {
-            ctx.p->setWorldTransform(t);
-            ctx.p->fillRect(toQRect(b), toQColor(*o.opaqueBackground(), ColorTransform{}));
+            QPainterPath box;
+            box.addRect(toQRect(b));
+            fillPath(*ctx.p, box, t, QBrush(toQColor(*o.opaqueBackground(), ColorTransform{})));
         }
     }
     if (cached || needsLayer(o, ctx))
@@ -275,8 +341,7 @@ void PainterRenderer::drawScrolled(const DisplayObject& o, const QTransform& t,
     QPainterPath window;
     window.addRect(QRectF(0, 0, sr->width(), sr->height()));
     ctx.p->save();
-    ctx.p->setWorldTransform(t);
-    ctx.p->setClipPath(window, Qt::IntersectClip);
+    clipTo(*ctx.p, t.map(window));
     drawContent(o, scrollShift(o) * t, cx, ctx);
     ctx.p->restore();
 }
@@ -334,10 +399,10 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
     if (cached) {
         // A cached clip is a bitmap of whole device pixels: its bounds' corner is
         // the bitmap's corner, and the bitmap sits on the nearest whole pixel.
-        QRectF d0 = dev.translated(nudge_, nudge_);
+        QRectF d0 = dev;
         QPoint origin(int(std::floor(d0.x() + 0.5)), int(std::floor(d0.y() + 0.5)));
-        box = QRect(origin, QSize(int(std::ceil(d0.width() - 1e-6)),
-                                  int(std::ceil(d0.height() - 1e-6))));
+        box = QRect(origin,
+                    QSize(int(std::ceil(d0.width() - 1e-6)), int(std::ceil(d0.height() - 1e-6))));
         shift = QPointF(origin) - d0.topLeft();
     }
     QRect area = box.marginsAdded(m);
@@ -436,8 +501,8 @@ void PainterRenderer::drawLayered(const DisplayObject& o, const QTransform& t,
     p.restore();
 }
 
-void PainterRenderer::drawVideo(const VideoObject& v, const QTransform& t,
-                                const ColorTransform& cx, Ctx& ctx) {
+void PainterRenderer::drawVideo(const VideoObject& v, const QTransform& t, const ColorTransform& cx,
+                                Ctx& ctx) {
     const VideoDefinition& def = *v.character()->video;
     const DefineVideoStream& s = *def.stream;
     if (v.cleared() || s.width == 0 || s.height == 0) return;
@@ -478,12 +543,12 @@ void PainterRenderer::drawBitmapFill(const FillRegion& f, const QTransform& t,
     if (repeat) {
         QBrush b(img);
         b.setTransform(toQt(f.style.matrix));
-        p.fillPath(f.path, b);
+        fillPath(p, f.path, t, b);
     } else {
         // Clipped bitmaps repeat their edge pixels outside the image; the image
         // itself is drawn clipped to the region.
         p.save();
-        p.setClipPath(f.path, Qt::IntersectClip);
+        clipTo(p, t.map(f.path));
         QTransform bt = toQt(f.style.matrix) * t;
         p.setWorldTransform(bt);
         QRectF r(0, 0, img.width(), img.height());
@@ -566,9 +631,7 @@ void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t,
                 drawBitmapFill(f, t, cx, ctx);
                 continue;
             }
-            p.setWorldTransform(t);
-            QBrush b = gradientBrush(f.style, cx);
-            p.fillPath(f.path, b);
+            fillPath(p, f.path, t, gradientBrush(f.style, cx));
         }
         for (const StrokeRun& st : layer.strokes) {
             // Strokes are filled outlines: the same pixel rules as fills, and
@@ -593,14 +656,12 @@ void PainterRenderer::drawShape(const CompiledShape& s, const QTransform& t,
             double w = std::max(devW, 1.0) / scale;
             // Quantise so the outline cache is reused across small scale changes.
             w = std::round(w * 8) / 8;
-            p.setWorldTransform(t);
-            p.fillPath(strokeOutline(st, w), b);
+            fillPath(p, strokeOutline(st, w), t, b, kStrokeFlatness);
         }
     }
 }
 
-std::vector<PainterRenderer::GlyphRun> PainterRenderer::staticTextRuns(
-    const DisplayObject& o) {
+std::vector<PainterRenderer::GlyphRun> PainterRenderer::staticTextRuns(const DisplayObject& o) {
     const DefineText& text = *o.character()->text;
     std::vector<GlyphRun> runs;
     const FontDefinition* font = nullptr;
@@ -615,7 +676,7 @@ std::vector<PainterRenderer::GlyphRun> PainterRenderer::staticTextRuns(
         if (rec.color) color = *rec.color;
         if (rec.xOffset) x = *rec.xOffset;
         if (rec.yOffset) y = *rec.yOffset;
-        GlyphRun run{QPainterPath(), color};
+        GlyphRun run{QPainterPath(), color, font ? height / font->emSize() : 1.0};
         run.path.setFillRule(Qt::WindingFill);
         for (const GlyphEntry& g : rec.glyphs) {
             if (font) {
@@ -635,9 +696,9 @@ std::vector<PainterRenderer::GlyphRun> PainterRenderer::staticTextRuns(
 void PainterRenderer::drawText(const DisplayObject& o, const QTransform& t,
                                const ColorTransform& cx, Ctx& ctx) {
     QPainter& p = *ctx.p;
-    p.setWorldTransform(toQt(o.character()->text->matrix) * t);
+    const QTransform tt = toQt(o.character()->text->matrix) * t;
     for (const GlyphRun& run : staticTextRuns(o))
-        p.fillPath(run.path, QBrush(toQColor(run.color, cx)));
+        fillPath(p, run.path, tt, QBrush(toQColor(run.color, cx)), kFillFlatness * run.scale);
 }
 
 }  // namespace
