@@ -3,6 +3,7 @@
 
 #include "error_box.h"
 #include "globals.h"
+#include "lost_display_exit.h"
 #include "quit_on_signals.h"
 #include "unit1.h"
 #include "unit6.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     // Docks and the Wayland compositor find the menu entry and its icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVORA_APP_ID));
+    // A lost X server ends the process at once, not through exit handlers
+    // that tear the sound engine down under its own threads.
+    kelvora::platform::installLostDisplayExit();
     try {
         using namespace kelvora;
         // The same order as ever: main window, player, data module, dialog.
