@@ -32,7 +32,7 @@ struct SortCase {
 };
 
 TEST(Avm1ArraySort, OptionFlags) {
-    const Value u;
+    const Value u{};
     const SortCase cases[] = {
         {{10, 9, 1, 100}, 0, "1,10,100,9", "1,10,100,9"},  // as text by default
         {{10, 9, 1, 100}, kNumeric, "1,9,10,100", "1,9,10,100"},
