@@ -192,6 +192,8 @@ private:
     // Text field state that the display object does not keep.
     struct TextState {
         bool condenseWhite = false;
+        // The characters a reader may type; null (unset) lets every one in.
+        std::optional<QString> restrict;
         // Flash 8 anti-aliasing, first as the field's CSMTextSettings say.
         bool antiAliasRead = false;
         QString antiAliasType = QStringLiteral("normal"), gridFitType = QStringLiteral("pixel");
