@@ -122,6 +122,21 @@ TEST(Avm1TextFieldProps, RestrictKeepsAStringOrNull) {
     EXPECT_EQ(traced(fieldMovie({}, old.tag()), 5), "undefined\n");
 }
 
+// The field reads its variable again only once that holds another value: an
+// array that grows meanwhile keeps the text it gave; a new object, or the
+// same text as a new value, is read afresh.
+TEST(Avm1TextFieldProps, BoundFieldsReadAVariableOnlyWhenItsValueChanges) {
+    swfw::EditText e = boxField();
+    e.variableName = "v";
+    TextScript s;
+    s.newObject("v", "Array", {std::string("a")}).trace("tf", "text");
+    s.call("v", "push", {std::string("b")}).trace("tf", "text");
+    s.newObject("v", "Array", {std::string("c")}).trace("tf", "text");
+    s.set("", "v", 5.0).trace("tf", "text");
+    s.set("", "v", std::string("5")).trace("tf", "text");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 6), "a\na\nc\n5\n5\n");
+}
+
 // An HTML field reads its variable as markup.
 TEST(Avm1TextFieldProps, BoundHtmlFieldsReadTheVariableAsMarkup) {
     swfw::EditText e = boxField();

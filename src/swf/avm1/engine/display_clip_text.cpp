@@ -104,9 +104,9 @@ bool DisplayClip::syncBoundText(Vm& vm, bool anyOwner) {
     if (variableName().isEmpty()) return false;
     Value v;
     if (!readVariable(vm, v, !anyOwner)) return false;
+    if (text_.bound && text_.bound->strictEquals(v)) return true;
+    text_.bound = v;
     const QString s = vm.toString(v);
-    if (text_.bound && *text_.bound == s) return true;
-    text_.bound = s;
     // The variable's text is markup in an HTML field.
     setFieldText(s, editText()->props().html);
     return true;
@@ -440,7 +440,7 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         // the new text).
         writeVariable(vm, Value(s));
         setFieldText(s, false);
-        if (Value cur; readVariable(vm, cur)) text_.bound = vm.toString(cur);
+        if (Value cur; readVariable(vm, cur)) text_.bound = cur;
     } else if (is(u"htmlText")) {
         document();
         setFieldText(vm.toString(v), text_.html);
