@@ -454,7 +454,9 @@ DisplayObject* Stage::attachMovie(MovieClip& parent, const std::string& exportNa
 
 DisplayObject* Stage::duplicateMovieClip(DisplayObject& src, const std::string& name, int depth) {
     MovieClip* parent = src.parentClip();
-    if (!parent || src.kind() != DisplayKind::MovieClip) return nullptr;
+    if (!parent) return nullptr;
+    if (src.kind() == DisplayKind::EditText) return duplicateTextField(static_cast<EditTextObject&>(src), name, depth);
+    if (src.kind() != DisplayKind::MovieClip) return nullptr;
     auto& s = static_cast<MovieClip&>(src);
     std::shared_ptr<MovieClip> dup;
     if (s.character()) {
@@ -483,17 +485,35 @@ DisplayObject* Stage::duplicateMovieClip(DisplayObject& src, const std::string& 
     return dup.get();
 }
 
+DisplayObject* Stage::duplicateTextField(EditTextObject& src, const std::string& name, int depth) {
+    // A duplicated text field starts afresh from its definition: its text,
+    // look and size set by script stay behind (a script-made field's
+    // definition has no size). It takes the source's place on the stage
+    // (transform and colour) and its type.
+    DisplayObjectPtr o = instantiate(src.character());
+    if (!o) return nullptr;
+    auto& dup = static_cast<EditTextObject&>(*o);
+    dup.placedByScript_ = true;
+    dup.setName(name);
+    dup.setMatrix(src.matrix());
+    dup.setColorTransform(src.colorTransform());
+    dup.props().readOnly = src.props().readOnly;
+    dup.transformedByScript_ = src.transformedByScript();
+    src.parentClip()->addChild(depth, o);
+    return o.get();
+}
+
 EditTextObject* Stage::createTextField(MovieClip& parent, const std::string& name, int depth,
                                        int32_t x, int32_t y, int32_t width, int32_t height) {
     if (liveObjects_ >= limits_.maxDisplayObjects) return nullptr;
     // Flash's defaults for createTextField: dynamic, no border, 12 pt black
     // Times New Roman, one line, left aligned.
+    // The size is the field's own; duplicates of it start without one.
     DefineEditText def;
-    def.bounds = {0, std::max(width, 0), 0, std::max(height, 0)};
     def.fontHeight = 240;
     def.fontClass = "Times New Roman";
     def.textColor = Rgba{0, 0, 0, 255};
-    def.readOnly = false;
+    def.readOnly = true;
     scriptFields_.push_back(def);
     Character c;
     c.kind = CharacterKind::EditText;
@@ -504,6 +524,7 @@ EditTextObject* Stage::createTextField(MovieClip& parent, const std::string& nam
     if (!o) return nullptr;
     o->placedByScript_ = true;
     o->setName(name);
+    static_cast<EditTextObject&>(*o).props().bounds = {0, std::max(width, 0), 0, std::max(height, 0)};
     Matrix m;
     m.tx = x;
     m.ty = y;

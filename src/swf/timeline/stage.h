@@ -125,6 +125,7 @@ class Stage {
     DisplayObject* attachMovie(MovieClip& parent, const std::string& exportName,
                                const std::string& name, int depth);
     DisplayObject* duplicateMovieClip(DisplayObject& source, const std::string& name, int depth);
+    DisplayObject* duplicateTextField(EditTextObject& source, const std::string& name, int depth);
     // createTextField: an empty dynamic text field; x, y, width, height in twips.
     EditTextObject* createTextField(MovieClip& parent, const std::string& name, int depth,
                                     int32_t x, int32_t y, int32_t width, int32_t height);

@@ -88,6 +88,55 @@ TEST(Avm1TextFieldProps, BoundFieldsFollowTheirVariable) {
     EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 6), "init\na\nb\ninit\ninit\no\no\nq\n");
 }
 
+// A duplicated text field starts afresh from its definition, in the
+// source's place (transform, colour) and with its type; what script set on
+// the source stays behind. A script-made field's duplicate has no size.
+TEST(Avm1TextFieldProps, DuplicatedFieldsStartFromTheirDefinition) {
+    TextScript s;
+    s.set("tf", "_x", 30.0).set("tf", "_alpha", 50.0).set("tf", "type", std::string("input"));
+    s.set("tf", "text", std::string("x")).set("tf", "border", true).set("tf", "_visible", false);
+    s.set("tf", "restrict", std::string("ab"));
+    s.clone("tf", "c", 5.0);
+    for (const char* p : {"_x", "_alpha", "type", "text", "border", "_visible", "restrict", "_width", "_name"})
+        s.trace("c", p);
+    s.call("_root", "createTextField", {std::string("made"), 7.0, 4.0, 6.0, 50.0, 20.0});
+    s.clone("made", "mc", 8.0);
+    for (const char* p : {"_x", "_y", "_width", "_height", "type"}) s.trace("mc", p);
+    EXPECT_EQ(traced(fieldMovie({}, s.tag()), 8),
+              "30\n50\ninput\n\nfalse\ntrue\nnull\n100\nc\n4\n6\n0\n0\ndynamic\n");
+}
+
+// restrict: null until set; null and undefined clear it, anything else is
+// kept as a string ("" lets nothing in). Flash 6 and later.
+TEST(Avm1TextFieldProps, RestrictKeepsAStringOrNull) {
+    TextScript s;
+    s.trace("tf", "restrict");
+    s.set("tf", "restrict", std::string("a-z")).trace("tf", "restrict");
+    s.set("tf", "restrict", 5.0).trace("tf", "restrict");
+    s.set("tf", "restrict", std::string("")).trace("tf", "restrict");
+    s.set("tf", "restrict", swfw::Null{}).trace("tf", "restrict");
+    s.set("tf", "restrict", std::string("q")).set("tf", "restrict", swfw::Undefined{}).trace("tf", "restrict");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag()), 8), "null\na-z\n5\n\nnull\nnull\n");
+    TextScript old;
+    old.trace("tf", "restrict");
+    EXPECT_EQ(traced(fieldMovie({}, old.tag()), 5), "undefined\n");
+}
+
+// The field reads its variable again only once that holds another value: an
+// array that grows meanwhile keeps the text it gave; a new object, or the
+// same text as a new value, is read afresh.
+TEST(Avm1TextFieldProps, BoundFieldsReadAVariableOnlyWhenItsValueChanges) {
+    swfw::EditText e = boxField();
+    e.variableName = "v";
+    TextScript s;
+    s.newObject("v", "Array", {std::string("a")}).trace("tf", "text");
+    s.call("v", "push", {std::string("b")}).trace("tf", "text");
+    s.newObject("v", "Array", {std::string("c")}).trace("tf", "text");
+    s.set("", "v", 5.0).trace("tf", "text");
+    s.set("", "v", std::string("5")).trace("tf", "text");
+    EXPECT_EQ(traced(fieldMovie({}, s.tag(), e), 6), "a\na\nc\n5\n5\n");
+}
+
 // An HTML field reads its variable as markup.
 TEST(Avm1TextFieldProps, BoundHtmlFieldsReadTheVariableAsMarkup) {
     swfw::EditText e = boxField();

@@ -58,6 +58,13 @@ public:
         a_.pushNumber(double(args.size())).pushString(className).op(0x40).setVariable();  // NewObject
         return *this;
     }
+    // duplicateMovieClip(src, name, depth) as the CloneSprite action (the
+    // depth is a script depth: the action takes it 16384 up).
+    TextScript& clone(const std::string& src, const std::string& name, double depth) {
+        target(src);
+        a_.pushString(name).pushNumber(depth + 16384).op(0x24);  // CloneSprite
+        return *this;
+    }
     TextScript& traceText(const std::string& s) {
         a_.pushString(s).trace();
         return *this;

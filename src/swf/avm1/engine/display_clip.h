@@ -192,6 +192,8 @@ private:
     // Text field state that the display object does not keep.
     struct TextState {
         bool condenseWhite = false;
+        // The characters a reader may type; null (unset) lets every one in.
+        std::optional<QString> restrict;
         // Flash 8 anti-aliasing, first as the field's CSMTextSettings say.
         bool antiAliasRead = false;
         QString antiAliasType = QStringLiteral("normal"), gridFitType = QStringLiteral("pixel");
@@ -200,8 +202,10 @@ private:
         // written back to it as markup for the renderer.
         mutable std::optional<TextDocument> doc;
         mutable bool html = false;
-        // The variable's text the field last took.
-        std::optional<QString> bound;
+        // The variable's value the field last took its text from: the field
+        // reads it again only once the variable holds another value (an
+        // object whose toString changes meanwhile keeps its old text).
+        std::optional<Value> bound;
     } text_;
     TextDocument& document() const;
     TextState& antiAlias();

@@ -699,6 +699,9 @@ void DisplayClip::specialKeys(Vm&, std::vector<QString>& out) {
 
 void DisplayClip::trace(Tracer& tracer) {
     ClipObject::trace(tracer);
+    if (text_.bound) {
+        if (Object* o = text_.bound->asObject()) tracer.mark(o);
+    }
     if (scriptFilters_) {
         for (const Value& f : scriptFilters_->objects) {
             if (Object* o = f.asObject()) tracer.mark(o);

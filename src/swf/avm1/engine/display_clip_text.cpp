@@ -104,9 +104,9 @@ bool DisplayClip::syncBoundText(Vm& vm, bool anyOwner) {
     if (variableName().isEmpty()) return false;
     Value v;
     if (!readVariable(vm, v, !anyOwner)) return false;
+    if (text_.bound && text_.bound->strictEquals(v)) return true;
+    text_.bound = v;
     const QString s = vm.toString(v);
-    if (text_.bound && *text_.bound == s) return true;
-    text_.bound = s;
     // The variable's text is markup in an HTML field.
     setFieldText(s, editText()->props().html);
     return true;
@@ -371,6 +371,8 @@ bool DisplayClip::getTextProperty(Vm& vm, const QString& name, Value& out) {
         out = Value(d.useOutlines);
     } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
         out = Value(text_.condenseWhite);
+    } else if (is(u"restrict") && vm.swfVersion() >= 6) {
+        out = text_.restrict ? Value(*text_.restrict) : Value::null();
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
         out = Value(antiAlias().antiAliasType);
     } else if (is(u"gridFitType") && vm.swfVersion() >= 8) {
@@ -438,7 +440,7 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         // the new text).
         writeVariable(vm, Value(s));
         setFieldText(s, false);
-        if (Value cur; readVariable(vm, cur)) text_.bound = vm.toString(cur);
+        if (Value cur; readVariable(vm, cur)) text_.bound = cur;
     } else if (is(u"htmlText")) {
         document();
         setFieldText(vm.toString(v), text_.html);
@@ -511,6 +513,10 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     } else if (is(u"embedFonts")) {
         d.useOutlines = vm.toBoolean(v);
         t->propsChanged();
+    } else if (is(u"restrict") && vm.swfVersion() >= 6) {
+        // null and undefined lift the limit; "" lets nothing in.
+        if (v.isNull() || v.isUndefined()) text_.restrict.reset();
+        else text_.restrict = vm.toString(v);
     } else if (is(u"condenseWhite") && vm.swfVersion() >= 6) {
         text_.condenseWhite = vm.toBoolean(v);
     } else if (is(u"antiAliasType") && vm.swfVersion() >= 8) {
