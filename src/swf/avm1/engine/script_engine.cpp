@@ -172,6 +172,7 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
 void ScriptEngine::setUpObject(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
+    if (const DisplayObject* p = obj.parent(); p && (p->pendingRemoval() || p->removed())) clip->setBornUnloading();
     // Unnamed clips, buttons and fields of the timeline are called instance1,
     // instance2, ...; one given a name keeps it, "" too, and so does one a
     // script makes.
@@ -347,6 +348,9 @@ void ScriptEngine::queueMethod(DisplayObject& target, ClipEvent event) {
 
 void ScriptEngine::clipEvent(DisplayObject& target, ClipEvent event, uint8_t keyCode) {
     if (!vm_) return;
+    if (event == ClipEventUnload) {
+        if (auto* link = dynamic_cast<Link*>(target.hostData()); link && link->clip->bornUnloading()) return;
+    }
     stage_->queueClipActions(target, event, keyCode);
     // Key handlers of clips need the keyboard focus; only clip events hear keys.
     if (event == ClipEventKeyDown || event == ClipEventKeyUp) return;
