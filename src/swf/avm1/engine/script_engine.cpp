@@ -244,8 +244,8 @@ void ScriptEngine::scriptClipPlaced(DisplayObject& obj) {
 
 void ScriptEngine::construct(DisplayClip& clip) {
     // onConstruct first (its exceptions are its own), then the class.
-    const Value onConstruct = clip.get(*vm_, QStringLiteral("onConstruct"));
-    if (onConstruct.isObject()) vm_->runHandler(onConstruct, Value(&clip), {});
+    Value onConstruct;
+    if (clip.lookup(*vm_, QStringLiteral("onConstruct"), onConstruct) && onConstruct.isObject()) vm_->runHandler(onConstruct, Value(&clip), {});
     const QString key = clip.classKey();
     Object* ctor = key.isEmpty() ? nullptr : vm_->registeredClass(key);
     if (!ctor || !ctor->asFunction()) return;
@@ -321,8 +321,9 @@ void ScriptEngine::runRequest(const ActionRequest& r) {
             if (method.isEmpty()) return;
             if ((target->removed() || target->pendingRemoval()) && r.event != ClipEventUnload)
                 return;
-            const Value fn = clip->get(*vm_, method);
-            if (fn.isObject()) vm_->runHandler(fn, Value(clip), {});
+            // Event handlers are looked up as they are, never through __resolve.
+            Value fn;
+            if (clip->lookup(*vm_, method, fn) && fn.isObject()) vm_->runHandler(fn, Value(clip), {});
         }
         return;
     }
