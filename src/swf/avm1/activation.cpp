@@ -105,7 +105,7 @@ Value Activation::fresh(const Value& v) {
 Object* Activation::memberTarget(const Value& v) {
     Object* o = vm_.toObject(fresh(v));
     ClipObject* c = o ? o->asClip() : nullptr;
-    return c && !c->hasDisplay() ? nullptr : o;
+    return c && c->removed() && c->current() == c ? nullptr : o;
 }
 
 Value* Activation::reg(int r) {
