@@ -191,16 +191,12 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
         if (proto.isObject()) clip->setProto(proto.asObject());
     }
     if (obj.placedByScript()) {
-        // Clips made by script are set up inside the call that made them:
-        // the init object's properties now, onConstruct and the class once
-        // frame 1 is built (scriptClipPlaced), so a constructor sees the
-        // clip's children and its stop() keeps frame 1 on show.
-        if (init) {
-            std::vector<QString> keys;
-            init->enumerableKeys(*vm_, keys);
-            // Oldest property first: the reverse of for..in order.
-            for (auto it = keys.rbegin(); it != keys.rend(); ++it) clip->set(*vm_, *it, init->get(*vm_, *it));
-        }
+        // Clips made by script are set up inside the call that made them,
+        // once frame 1 is built (scriptClipPlaced): the init object's
+        // properties (its _width/_height need the clip's bounds), then
+        // onConstruct and the class, so a constructor sees the clip's
+        // children and its stop() keeps frame 1 on show.
+        if (init) placedInits_.emplace_back(&obj, init);
         return;
     }
     // Timeline clips: initialize/construct clip events, then onConstruct and
@@ -227,9 +223,23 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
 }
 
 void ScriptEngine::scriptClipPlaced(DisplayObject& obj) {
+    Object* init = nullptr;
+    for (auto it = placedInits_.begin(); it != placedInits_.end(); ++it) {
+        if (it->first != &obj) continue;
+        init = it->second;
+        placedInits_.erase(it);
+        break;
+    }
     if (obj.kind() != DisplayKind::MovieClip || obj.removed()) return;
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
+    if (init) {
+        std::vector<QString> keys;
+        init->enumerableKeys(*vm_, keys);
+        // Oldest property first: the reverse of for..in order.
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) clip->set(*vm_, *it, init->get(*vm_, *it));
+        if (obj.removed()) return;
+    }
     // A duplicate carries its source's clip actions: their initialize and
     // construct events run inside the duplicateMovieClip call.
     if (const ClipActions* ca = obj.clipActions()) {
