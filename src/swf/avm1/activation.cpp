@@ -102,6 +102,12 @@ Value Activation::fresh(const Value& v) {
     return now == c ? v : Value(now);
 }
 
+Object* Activation::memberTarget(const Value& v) {
+    Object* o = vm_.toObject(fresh(v));
+    ClipObject* c = o ? o->asClip() : nullptr;
+    return c && c->removed() && c->current() == c ? nullptr : o;
+}
+
 Value* Activation::reg(int r) {
     if (r < static_cast<int>(registers_.size())) return &registers_[r];
     if (outer_ && r < static_cast<int>(outer_->size())) return &(*outer_)[r];

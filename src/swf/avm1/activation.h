@@ -239,6 +239,10 @@ private:
     Value* reg(int r);
     // A reference to a removed clip read from a variable follows its path.
     Value fresh(const Value& v);
+    // The object a member access reads from: a reference to a clip that is
+    // gone, with nothing at its old path, reads as undefined (its variables
+    // and the MovieClip methods went with it).
+    Object* memberTarget(const Value& v);
     std::vector<Value> stack_;
     Value returnValue_;
     // The action being executed: payload offset and length, and the pc after it.

@@ -152,6 +152,18 @@ bool ClipObject::hasSpecial(Vm& vm, const QString& name) {
     return childByName(vm, name) != nullptr;
 }
 
+bool sameClipReference(const Value& a, const Value& b) {
+    Object* oa = a.asObject();
+    Object* ob = b.asObject();
+    ClipObject* ca = oa ? oa->asClip() : nullptr;
+    ClipObject* cb = ob ? ob->asClip() : nullptr;
+    if (!ca || !cb) return false;
+    if (ca == cb) return true;
+    ClipObject* na = ca->current();
+    ClipObject* nb = cb->current();
+    return na == nb || na->targetPath() == nb->targetPath();
+}
+
 namespace {
 
 std::int32_t frameIndexOfNumber(double n, int bias) {

@@ -230,6 +230,11 @@ protected:
     bool hasSpecial(Vm& vm, const QString& name) override;
 };
 
+// Whether two values are the same clip to == and ===: clip references are
+// kept by target path, so two clips at one path (a timeline clip placed again
+// where a swapped-away one of the same name lives) compare equal.
+bool sameClipReference(const Value& a, const Value& b);
+
 // A frame as gotoAndPlay / gotoAndStop (the methods and GotoFrame2) and
 // WaitForFrame2 take it: a whole number is a frame, wrapped to 32 bits and taken
 // 0-based (so 0 and below name no frame and 2^31 is the last one); anything else

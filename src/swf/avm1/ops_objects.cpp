@@ -66,7 +66,7 @@ void Activation::actionGetMember() {
         push(base ? base->get(vm_, name) : Value());
         return;
     }
-    Object* o = vm_.toObject(fresh(target));
+    Object* o = memberTarget(target);
     push(o ? fresh(o->get(vm_, name)) : Value());
 }
 
@@ -140,7 +140,7 @@ void Activation::actionCallMethod() {
         push(vm_.callFunction(f->asFunction(), Value(), args, false, nullptr));
         return;
     }
-    Object* o = vm_.toObject(target);
+    Object* o = memberTarget(target);
     if (!o) {
         push(Value());
         return;

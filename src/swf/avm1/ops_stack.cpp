@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "activation.h"
+#include "clip_object.h"
 #include "number_conv.h"
 #include "vm.h"
 
@@ -211,7 +212,7 @@ void Activation::actionEquals2() {
 void Activation::actionStrictEquals() {
     const Value b = pop();
     const Value a = pop();
-    push(Value(a.strictEquals(b)));
+    push(Value(a.strictEquals(b) || sameClipReference(a, b)));
 }
 
 void Activation::actionLess2() {

@@ -238,7 +238,7 @@ QString Vm::typeOf(const Value& v) const {
 
 bool Vm::abstractEquals(const Value& a, const Value& b) {
     if (a.isObject() && b.isObject()) {
-        if (a.asObject() == b.asObject()) return true;
+        if (a.asObject() == b.asObject() || sameClipReference(a, b)) return true;
         // SWF 5 compares two objects by their values.
         if (swfVersion() >= 6) return false;
         const Value pb = toPrimitive(b);

@@ -70,5 +70,26 @@ TEST(Avm1ClipClass, ConstructorRunsOnTheBuiltFirstFrame) {
     }
 }
 
+// An init object's _width and _height scale the clip against frame 1's
+// bounds (40x30 px), already in place when the constructor runs.
+TEST(Avm1ClipClass, InitObjectSizesApplyToTheBuiltFirstFrame) {
+    struct Case {
+        std::string init;
+        std::string expected;  // _xscale _yscale _width _height
+    };
+    const std::vector<Case> cases = {
+        {"{_height: 15}", "100 50 40 15"},
+        {"{_width: 80, _height: 60}", "200 200 80 60"},
+        {"{_xscale: 50, _height: 45}", "50 150 20 45"},
+    };
+    for (const Case& c : cases) {
+        swfw::TagList tags = symbolWithChild();
+        tags.push_back(swfw::doScript("var s = _root.attachMovie('Sym', 's1', 1, " + c.init + ");"
+                                      "trace(s._xscale + ' ' + s._yscale + ' ' + s._width + ' ' + s._height);"));
+        tags.push_back(swfw::showFrame());
+        EXPECT_EQ(playedTrace(tags, 1), "movieclip \n" + c.expected + "\n") << c.init;
+    }
+}
+
 }  // namespace
 }  // namespace swf

@@ -38,8 +38,14 @@ public:
     EditTextObject* editText() const;
     VideoObject* video() const;
     void detach() { obj_.reset(); }
-    // Called as the object leaves the stage, while its parents still exist.
+    // Called as the object leaves the stage, while its parents still exist,
+    // and before a script renames it: references keep the path the clip had
+    // before any rename (after removal they find what is at that path now).
     void rememberPath();
+    // A clip made inside one already unloading (by its onUnload, say) goes
+    // with it without an unload event of its own.
+    bool bornUnloading() const { return bornUnloading_; }
+    void setBornUnloading() { bornUnloading_ = true; }
     QString targetPath() override;
     QString slashPath() override;
     ClipObject* current() override;
@@ -172,6 +178,7 @@ private:
     ScriptEngine& engine_;
     std::weak_ptr<DisplayObject> obj_;
     bool loadFailed_ = false;
+    bool bornUnloading_ = false;
     QString savedPath_, savedSlashPath_;
     std::optional<LineStyle> currentLine_;
     mutable bool cacheValid_ = false;

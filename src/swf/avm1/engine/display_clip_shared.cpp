@@ -57,7 +57,7 @@ DisplayObject* DisplayClip::live() const {
 
 void DisplayClip::rememberPath() {
     DisplayObject* o = display();
-    if (!o) return;
+    if (!o || !savedPath_.isEmpty()) return;
     // Walk the display objects themselves: the removed flag is already set.
     QStringList names;
     const DisplayObject* root = engine_.stage() ? &engine_.stage()->root() : nullptr;
@@ -126,6 +126,7 @@ QString DisplayClip::name() const {
 }
 
 void DisplayClip::setName(const QString& name) {
+    rememberPath();
     if (DisplayObject* o = display()) o->setName(name.toStdString());
 }
 

@@ -172,6 +172,7 @@ void ScriptEngine::objectCreated(DisplayObject& obj) {
 void ScriptEngine::setUpObject(DisplayObject& obj) {
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
+    if (const DisplayObject* p = obj.parent(); p && (p->pendingRemoval() || p->removed())) clip->setBornUnloading();
     // Unnamed clips, buttons and fields of the timeline are called instance1,
     // instance2, ...; one given a name keeps it, "" too, and so does one a
     // script makes.
@@ -190,16 +191,12 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
         if (proto.isObject()) clip->setProto(proto.asObject());
     }
     if (obj.placedByScript()) {
-        // Clips made by script are set up inside the call that made them:
-        // the init object's properties now, onConstruct and the class once
-        // frame 1 is built (scriptClipPlaced), so a constructor sees the
-        // clip's children and its stop() keeps frame 1 on show.
-        if (init) {
-            std::vector<QString> keys;
-            init->enumerableKeys(*vm_, keys);
-            // Oldest property first: the reverse of for..in order.
-            for (auto it = keys.rbegin(); it != keys.rend(); ++it) clip->set(*vm_, *it, init->get(*vm_, *it));
-        }
+        // Clips made by script are set up inside the call that made them,
+        // once frame 1 is built (scriptClipPlaced): the init object's
+        // properties (its _width/_height need the clip's bounds), then
+        // onConstruct and the class, so a constructor sees the clip's
+        // children and its stop() keeps frame 1 on show.
+        if (init) placedInits_.emplace_back(&obj, init);
         return;
     }
     // Timeline clips: initialize/construct clip events, then onConstruct and
@@ -226,9 +223,23 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
 }
 
 void ScriptEngine::scriptClipPlaced(DisplayObject& obj) {
+    Object* init = nullptr;
+    for (auto it = placedInits_.begin(); it != placedInits_.end(); ++it) {
+        if (it->first != &obj) continue;
+        init = it->second;
+        placedInits_.erase(it);
+        break;
+    }
     if (obj.kind() != DisplayKind::MovieClip || obj.removed()) return;
     DisplayClip* clip = clipFor(&obj);
     if (!clip) return;
+    if (init) {
+        std::vector<QString> keys;
+        init->enumerableKeys(*vm_, keys);
+        // Oldest property first: the reverse of for..in order.
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) clip->set(*vm_, *it, init->get(*vm_, *it));
+        if (obj.removed()) return;
+    }
     // A duplicate carries its source's clip actions: their initialize and
     // construct events run inside the duplicateMovieClip call.
     if (const ClipActions* ca = obj.clipActions()) {
@@ -243,8 +254,8 @@ void ScriptEngine::scriptClipPlaced(DisplayObject& obj) {
 
 void ScriptEngine::construct(DisplayClip& clip) {
     // onConstruct first (its exceptions are its own), then the class.
-    const Value onConstruct = clip.get(*vm_, QStringLiteral("onConstruct"));
-    if (onConstruct.isObject()) vm_->runHandler(onConstruct, Value(&clip), {});
+    Value onConstruct;
+    if (clip.lookup(*vm_, QStringLiteral("onConstruct"), onConstruct) && onConstruct.isObject()) vm_->runHandler(onConstruct, Value(&clip), {});
     const QString key = clip.classKey();
     Object* ctor = key.isEmpty() ? nullptr : vm_->registeredClass(key);
     if (!ctor || !ctor->asFunction()) return;
@@ -320,8 +331,9 @@ void ScriptEngine::runRequest(const ActionRequest& r) {
             if (method.isEmpty()) return;
             if ((target->removed() || target->pendingRemoval()) && r.event != ClipEventUnload)
                 return;
-            const Value fn = clip->get(*vm_, method);
-            if (fn.isObject()) vm_->runHandler(fn, Value(clip), {});
+            // Event handlers are looked up as they are, never through __resolve.
+            Value fn;
+            if (clip->lookup(*vm_, method, fn) && fn.isObject()) vm_->runHandler(fn, Value(clip), {});
         }
         return;
     }
@@ -347,6 +359,9 @@ void ScriptEngine::queueMethod(DisplayObject& target, ClipEvent event) {
 
 void ScriptEngine::clipEvent(DisplayObject& target, ClipEvent event, uint8_t keyCode) {
     if (!vm_) return;
+    if (event == ClipEventUnload) {
+        if (auto* link = dynamic_cast<Link*>(target.hostData()); link && link->clip->bornUnloading()) return;
+    }
     stage_->queueClipActions(target, event, keyCode);
     // Key handlers of clips need the keyboard focus; only clip events hear keys.
     if (event == ClipEventKeyDown || event == ClipEventKeyUp) return;

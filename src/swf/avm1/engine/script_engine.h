@@ -143,6 +143,9 @@ private:
     bool toggled_[2] = {false, false};  // Num Lock, Caps Lock
     DisplayClip* dragged_ = nullptr;
     Object* pendingInit_ = nullptr;
+    // Init objects of script-made clips waiting for their clip's frame 1
+    // (a clip placed while frame 1 is built may make another first).
+    std::vector<std::pair<const DisplayObject*, Object*>> placedInits_;
     bool dragLockCenter_ = false;
     std::optional<QRectF> dragBounds_;
     double dragOffsetX_ = 0, dragOffsetY_ = 0;
