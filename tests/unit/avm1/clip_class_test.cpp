@@ -13,14 +13,8 @@ namespace {
 
 using testing::playedTrace;
 
-// ExportAssets: one symbol under one linkage name.
-swfw::Tag exportSymbol(std::uint16_t id, const std::string& name) {
-    swfw::BitWriter w;
-    w.u16(1);
-    w.u16(id);
-    w.string(name);
-    return swfw::raw(56, w.take());
-}
+// One symbol under one linkage name.
+swfw::Tag exportSymbol(std::uint16_t id, const std::string& name) { return swfw::exportAssets({{id, name}}); }
 
 // A 40x30 px box (1), a clip of it (2), and the 2-frame symbol "Sym" (3)
 // whose frame 1 holds that clip as `child`.

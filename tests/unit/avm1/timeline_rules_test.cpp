@@ -22,13 +22,8 @@ std::string playedTrace7(const swfw::TagList& tags, int frames) {
     return log;
 }
 
-swfw::Tag exportSymbol(std::uint16_t id, const std::string& name) {
-    swfw::BitWriter w;
-    w.u16(1);
-    w.u16(id);
-    w.string(name);
-    return swfw::raw(56, w.take());
-}
+// One symbol under one linkage name.
+swfw::Tag exportSymbol(std::uint16_t id, const std::string& name) { return swfw::exportAssets({{id, name}}); }
 
 swfw::Tag box(std::uint16_t id) {
     swfw::Shape s;

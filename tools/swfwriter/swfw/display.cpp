@@ -157,6 +157,16 @@ Tag defineSprite(std::uint16_t id, const TagList& tags) {
     return Tag(TagCode::DefineSprite, std::move(body));
 }
 
+Tag exportAssets(const std::vector<std::pair<std::uint16_t, std::string>>& assets) {
+    BitWriter w;
+    w.u16(static_cast<std::uint16_t>(assets.size()));
+    for (const auto& [id, name] : assets) {
+        w.u16(id);
+        w.string(name);
+    }
+    return Tag(TagCode::ExportAssets, w.take());
+}
+
 Tag raw(std::uint16_t code, Bytes body) { return Tag(code, std::move(body)); }
 
 }  // namespace swfw

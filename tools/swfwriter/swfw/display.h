@@ -2,6 +2,10 @@
 // Timeline control tags: background colour, labels, frames, placing and
 // removing characters, sprites and file attributes.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "swfw/types.h"
 
 namespace swfw {
@@ -62,6 +66,8 @@ Tag removeObject2(std::uint16_t depth);
 // A sprite over its own tag list; the frame count is the number of
 // ShowFrame tags and End is appended when missing.
 Tag defineSprite(std::uint16_t id, const TagList& tags);
+// ExportAssets: each character id under its linkage name.
+Tag exportAssets(const std::vector<std::pair<std::uint16_t, std::string>>& assets);
 Tag raw(std::uint16_t code, Bytes body);
 
 }  // namespace swfw

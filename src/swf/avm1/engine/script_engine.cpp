@@ -174,9 +174,8 @@ void ScriptEngine::setUpObject(DisplayObject& obj) {
     if (!clip) return;
     if (const DisplayObject* p = obj.parent(); p && (p->pendingRemoval() || p->removed())) clip->setBornUnloading();
     // Unnamed clips, buttons and fields of the timeline are called instance1,
-    // instance2, ...; one given a name keeps it, "" too, and so does one a
-    // script makes.
-    if (!obj.named() && !obj.placedByScript()) obj.setName("instance" + std::to_string(++instanceCounter_));
+    // instance2, ...; one given a name keeps it, "" too (scripts always give one).
+    if (!obj.named()) obj.setName("instance" + std::to_string(++instanceCounter_));
     if (obj.kind() == DisplayKind::EditText) {
         initializeTextVariable(*clip);
         return;
