@@ -343,7 +343,7 @@ Object* Object::createInstance(Vm& vm, Object* proto) { return vm.heap().make<Ob
 
 void Object::trace(Tracer& tracer) {
     tracer.mark(proto_);
-    props_.forEach([&](const QString&, const Property& p) {
+    props_.forEachProperty([&](const Property& p) {
         tracer.mark(p.value);
         tracer.mark(p.getter);
         tracer.mark(p.setter);

@@ -65,6 +65,7 @@ public:
 
     bool watch(Vm& vm, const QString& name, Object* callback, const Value& userData);
     bool unwatch(Vm& vm, const QString& name);
+    bool hasWatchers() const { return watchers_ && !watchers_->empty(); }
 
     NativeData* native() const { return native_.get(); }
     template <typename T>

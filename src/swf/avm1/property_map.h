@@ -1,46 +1,21 @@
 #pragma once
 // The own properties of a script object, in insertion order (for..in walks
-// them newest first). Before SWF 7 identifiers are case-insensitive, so every
-// name is hashed by its lower-case form and the exact spelling is compared
-// only when the movie is case-sensitive. The first spelling given is kept.
+// them newest first). Index names live in a row of slots (DenseElements)
+// while they stay close together; everything else by name. Before SWF 7
+// identifiers are case-insensitive, so every name is hashed by its lower-case
+// form and the exact spelling is compared only when the movie is
+// case-sensitive. The first spelling given is kept.
 
 #include <QHash>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
+#include "dense_elements.h"
+#include "property.h"
 #include "value.h"
 
 namespace swf::avm1 {
-
-class Object;
-
-// Attribute bits as ASSetPropFlags takes them. The high bits hide a property
-// from movies older than a given version; the player's own classes use them
-// so that methods added later stay invisible to old content.
-enum PropFlag : std::uint16_t {
-    DontEnum = 0x0001,
-    DontDelete = 0x0002,
-    ReadOnly = 0x0004,
-    OnlySwf6Up = 0x0080,
-    HiddenInSwf6 = 0x0100,
-    OnlySwf7Up = 0x0400,
-    OnlySwf8Up = 0x1000,
-    OnlySwf9Up = 0x2000,
-    OnlySwf10Up = 0x4000,
-};
-
-bool propertyVisible(std::uint16_t flags, int swfVersion);
-
-struct Property {
-    Value value;
-    // A property made by addProperty: reads call getter, writes call setter
-    // (a null setter makes it read-only).
-    Object* getter = nullptr;
-    Object* setter = nullptr;
-    std::uint16_t flags = 0;
-    bool accessor = false;
-};
 
 class PropertyMap {
 public:
@@ -52,19 +27,55 @@ public:
     Property& insert(const QString& name, bool caseSensitive, bool* created = nullptr);
     bool remove(const QString& name, bool caseSensitive);
     void clear();
-    std::size_t size() const { return live_; }
+    std::size_t size() const { return live_ + dense_.present(); }
+
+    // The same for the property named by the index i ("0", "17"), without
+    // making its name.
+    Property* findIndex(std::uint32_t i);
+    Property& insertIndex(std::uint32_t i, bool* created = nullptr);
+    bool removeIndex(std::uint32_t i);
+
+    // A name that is the canonical text of an index: "0" or digits without a
+    // leading zero, below 2^32 - 1. "01", "1.0" and "-1" are ordinary names.
+    static bool canonicalIndex(const QString& name, std::uint32_t& index);
+
+    // The index properties kept by number, and how many others are kept by
+    // name (far-off indices of a sparse object live there as names).
+    DenseElements& dense() { return dense_; }
+    const DenseElements& dense() const { return dense_; }
+    std::size_t sparseIndexCount() const { return sparseIndices_; }
+    std::size_t namedCount() const { return live_; }
+    // The sequence number of the newest named property (0 when none).
+    std::uint64_t newestNamedSeq() const;
+    std::uint64_t& nextSeq() { return nextSeq_; }
 
     // Visits live properties in insertion order: fn(const QString&, Property&).
     template <typename Fn>
     void forEach(Fn&& fn) {
+        std::vector<std::uint32_t> order;
+        dense_.order(order);
+        std::size_t d = 0;
         for (Entry& e : entries_) {
-            if (e.alive) fn(e.name, e.prop);
+            if (!e.alive) continue;
+            for (; d < order.size() && dense_.slot(order[d]).seq < e.seq; ++d)
+                fn(QString::number(order[d]), dense_.slot(order[d]).prop);
+            fn(e.name, e.prop);
         }
+        for (; d < order.size(); ++d) fn(QString::number(order[d]), dense_.slot(order[d]).prop);
     }
     template <typename Fn>
     void forEach(Fn&& fn) const {
+        const_cast<PropertyMap*>(this)->forEach(
+            [&](const QString& name, Property& p) { fn(name, static_cast<const Property&>(p)); });
+    }
+    // Visits live properties in no particular order: fn(const Property&).
+    template <typename Fn>
+    void forEachProperty(Fn&& fn) const {
         for (const Entry& e : entries_) {
-            if (e.alive) fn(e.name, e.prop);
+            if (e.alive) fn(e.prop);
+        }
+        for (std::size_t i = 0; i < dense_.size(); ++i) {
+            if (dense_.slot(i).present) fn(dense_.slot(i).prop);
         }
     }
 
@@ -72,15 +83,29 @@ private:
     struct Entry {
         QString name;
         Property prop;
+        std::uint64_t seq = 0;
         std::int32_t nextSameFold = -1;
         bool alive = true;
     };
     static QString fold(const QString& name);
+    Property* findNamed(const QString& name, bool caseSensitive);
+    Property& appendNamed(const QString& name, Property&& prop, std::uint64_t seq);
+    bool removeNamed(const QString& name, bool caseSensitive, Property* taken, std::uint64_t* seq);
+    // Whether index i is close enough to the others to be kept in the row.
+    bool fitsDense(std::uint64_t i) const;
+    // Brings the far-off indices the row now reaches into it.
+    void migrateBelow(std::uint64_t end);
     void compact();
 
     std::vector<Entry> entries_;
     QHash<QString, std::int32_t> index_;
     std::size_t live_ = 0;
+    DenseElements dense_;
+    std::size_t sparseIndices_ = 0;
+    // An upper bound of the named indices, to bring them into the row once
+    // it would reach them.
+    std::uint64_t sparseMax_ = 0;
+    std::uint64_t nextSeq_ = 1;
 };
 
 }  // namespace swf::avm1
