@@ -39,25 +39,34 @@ void ArrayObject::grow(std::int32_t index) {
 
 void ArrayObject::setLength(Vm& vm, std::int32_t newLength) {
     if (newLength < length_) {
-        // The elements in [max(newLength, 0), oldLength) go.
+        // The elements in [max(newLength, 0), oldLength) go; elements made
+        // undeletable (ASSetPropFlags) survive a shorter length.
         const std::int64_t from = std::max<std::int64_t>(newLength, 0);
         const std::int64_t to = length_;
-        if (to - from <= static_cast<std::int64_t>(properties().size())) {
-            for (std::int64_t i = from; i < to; ++i) {
-                const QString name = QString::number(i);
-                const Property* p = properties().find(name, true);
-                if (p && !(p->flags & DontDelete)) properties().remove(name, true);
+        PropertyMap& map = properties();
+        DenseElements& row = map.dense();
+        // From the top down, so the row shrinks as it goes.
+        for (auto i = std::min<std::int64_t>(to, static_cast<std::int64_t>(row.size())); i > from; --i) {
+            const auto k = static_cast<std::uint32_t>(i - 1);
+            const Property* p = row.find(k);
+            if (p && !(p->flags & DontDelete)) row.remove(k);
+        }
+        if (map.sparseIndexCount() > 0) {
+            if (to - from <= static_cast<std::int64_t>(map.namedCount())) {
+                for (std::int64_t i = from; i < to; ++i) {
+                    const auto k = static_cast<std::uint32_t>(i);
+                    const Property* p = map.findIndex(k);
+                    if (p && !(p->flags & DontDelete)) map.removeIndex(k);
+                }
+            } else {
+                std::vector<std::uint32_t> doomed;
+                map.forEach([&](const QString& name, const Property& p) {
+                    std::uint32_t idx;
+                    if (p.flags & DontDelete) return;
+                    if (PropertyMap::canonicalIndex(name, idx) && idx >= from && idx < to) doomed.push_back(idx);
+                });
+                for (std::uint32_t k : doomed) map.removeIndex(k);
             }
-        } else {
-            std::vector<QString> doomed;
-            properties().forEach([&](const QString& name, const Property& p) {
-                std::int32_t idx;
-                // Elements made undeletable (ASSetPropFlags) survive a shorter length.
-                if (p.flags & DontDelete) return;
-                if (indexOf(name, idx) && idx >= from && idx < to && name == QString::number(idx))
-                    doomed.push_back(name);
-            });
-            for (const QString& name : doomed) properties().remove(name, true);
         }
     }
     length_ = newLength;
@@ -67,11 +76,98 @@ void ArrayObject::setLength(Vm& vm, std::int32_t newLength) {
 Value ArrayObject::at(Vm& vm, std::uint32_t i) { return get(vm, QString::number(i)); }
 
 void ArrayObject::setAt(Vm& vm, std::uint32_t i, const Value& v) {
-    Property& p = properties().insert(QString::number(i), true);
+    Property& p = properties().insertIndex(i);
     p = Property();
     p.value = v;
     if (i <= 2147483647u) grow(static_cast<std::int32_t>(i));
     (void)vm;
+}
+
+bool ArrayObject::plainElements(Vm& vm) {
+    PropertyMap& map = properties();
+    if (hasWatchers() || map.sparseIndexCount() > 0) return false;
+    const DenseElements& row = map.dense();
+    const auto len = static_cast<std::size_t>(std::max(length_, 0));
+    // Far more holes than elements: the rewrite would fill gigabytes; the
+    // element-by-element walk meets the time budget first.
+    if (row.size() > len || len > 2 * row.size() + 1024) return false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const DenseElements::Slot& s = row.slot(i);
+        if (s.present && (s.prop.flags != 0 || s.prop.accessor)) return false;
+    }
+    const bool holes = row.hasHoles() || row.size() < len;
+    const QString resolve = QStringLiteral("__resolve");
+    if (holes && map.find(resolve, vm.caseSensitive())) return false;
+    int depth = 0;
+    for (Object* o = proto(); o; o = o->proto()) {
+        if (++depth >= vm.limits().maxProtoDepth || o->asClip()) return false;
+        const PropertyMap& m = o->properties();
+        if (m.dense().present() > 0 || m.sparseIndexCount() > 0) return false;
+        if (holes && m.find(resolve, vm.caseSensitive())) return false;
+    }
+    return true;
+}
+
+bool ArrayObject::shiftPlain(Vm& vm, Value& first) {
+    if (length_ <= 0 || !plainElements(vm)) return false;
+    vm.checkBudget();
+    const auto len = static_cast<std::size_t>(length_);
+    PropertyMap& map = properties();
+    DenseElements& row = map.dense();
+    const Property* p = row.find(0);
+    first = p ? p->value : Value();
+    // Every element is written again in index order, after all named
+    // properties; a row already in that state only loses its first slot.
+    const bool inOrder = !row.hasHoles() && row.size() == len && row.ascending() &&
+                         (map.namedCount() == 0 || row.firstSeq() > map.newestNamedSeq());
+    row.dropFront();
+    if (!inOrder) row.renumber(len - 1, len - 1, map.nextSeq());
+    length_ = static_cast<std::int32_t>(len - 1);
+    return true;
+}
+
+bool ArrayObject::unshiftPlain(Vm& vm, std::span<const Value> items) {
+    const auto len = static_cast<std::size_t>(std::max(length_, 0));
+    if (len + items.size() > 2147483647u || !plainElements(vm)) return false;
+    vm.checkBudget();
+    PropertyMap& map = properties();
+    DenseElements& row = map.dense();
+    row.insertAt(0, items);
+    row.renumber(len + items.size(), items.size(), map.nextSeq());
+    length_ = static_cast<std::int32_t>(len + items.size());
+    return true;
+}
+
+bool ArrayObject::splicePlain(Vm& vm, std::size_t start, std::size_t deleteCount, std::span<const Value> items,
+                              ArrayObject* removed) {
+    const auto len = static_cast<std::size_t>(std::max(length_, 0));
+    if (start > len || deleteCount > len - start) return false;
+    const std::size_t n = len - deleteCount + items.size();
+    if (n > 2147483647u || !plainElements(vm)) return false;
+    vm.checkBudget();
+    PropertyMap& map = properties();
+    DenseElements& row = map.dense();
+    for (std::size_t i = 0; i < deleteCount; ++i) {
+        const Property* p = row.find(static_cast<std::uint32_t>(start + i));
+        removed->setAt(vm, static_cast<std::uint32_t>(i), p ? p->value : Value());
+    }
+    row.eraseAt(start, deleteCount);
+    if (row.size() < start) row.renumber(start, start, map.nextSeq());
+    row.insertAt(start, items);
+    row.renumber(n, n, map.nextSeq());
+    length_ = static_cast<std::int32_t>(n);
+    return true;
+}
+
+bool ArrayObject::reversePlain(Vm& vm) {
+    // Each index is written once, in order: stored elements keep their
+    // place among the properties, holes would become new ones.
+    if (!plainElements(vm)) return false;
+    DenseElements& row = properties().dense();
+    if (row.hasHoles() || row.size() != static_cast<std::size_t>(std::max(length_, 0))) return false;
+    vm.checkBudget();
+    row.reverseValues();
+    return true;
 }
 
 bool ArrayObject::getSpecial(Vm& vm, const QString& name, Value& out) {

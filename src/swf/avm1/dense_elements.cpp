@@ -112,19 +112,20 @@ void DenseElements::eraseAt(std::size_t at, std::size_t count) {
     trimTail();
 }
 
-void DenseElements::renumber(std::size_t firstOld, std::uint64_t& nextSeq) {
+void DenseElements::renumber(std::size_t count, std::size_t firstOld, std::uint64_t& nextSeq) {
+    slots_.resize(count);
     firstOld = std::min(firstOld, slots_.size());
     auto make = [&](Slot& s) {
         if (!s.present) {
             // A hole is read as undefined and written back as an element.
             s.prop = Property();
             s.present = true;
-            ++present_;
         }
         s.seq = nextSeq++;
     };
     for (std::size_t i = slots_.size(); i > firstOld; --i) make(slots_[i - 1]);
     for (std::size_t i = 0; i < firstOld; ++i) make(slots_[i]);
+    present_ = slots_.size();
     ascending_ = firstOld >= slots_.size() || slots_.size() <= 1;
 }
 

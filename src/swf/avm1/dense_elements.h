@@ -52,13 +52,13 @@ public:
     void dropFront();
     void insertAt(std::size_t at, std::span<const Value> values);
     void eraseAt(std::size_t at, std::size_t count);
-    // Every index from 0 to size() becomes present (holes as undefined) and is
+    // Every index below count becomes present (holes as undefined) and is
     // made again: those at or above `firstOld` from the top down, then the
     // ones below it in index order. That is the order of the player's own
     // rewrite: unshift moves the old elements up from the top, then writes
     // the new ones in front; shift and splice write everything in order
-    // (firstOld == size()).
-    void renumber(std::size_t firstOld, std::uint64_t& nextSeq);
+    // (firstOld == count).
+    void renumber(std::size_t count, std::size_t firstOld, std::uint64_t& nextSeq);
     // Element values turned end to end, each index keeping its slot.
     void reverseValues();
 

@@ -158,6 +158,7 @@ Value arrayShift(NativeCall& c) {
     if (!o) return Value();
     const std::uint32_t len = lengthOf(c.vm, o);
     if (len == 0) return Value();
+    if (Value first; o->asArray() && o->asArray()->shiftPlain(c.vm, first)) return first;
     std::vector<Value> items = elements(c.vm, o, len);
     const Value first = items.front();
     items.erase(items.begin());
@@ -169,6 +170,7 @@ Value arrayUnshift(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
     const std::uint32_t len = lengthOf(c.vm, o);
+    if (o->asArray() && o->asArray()->unshiftPlain(c.vm, c.args)) return Value(static_cast<double>(len + c.argc()));
     const std::vector<Value> old = elements(c.vm, o, len);
     for (std::uint32_t i = 0; i < len; ++i) removeElement(c.vm, o, i);
     // The old elements move up first (from the top), then the new ones go in front.
@@ -182,6 +184,7 @@ Value arrayUnshift(NativeCall& c) {
 Value arrayReverse(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value();
+    if (o->asArray() && o->asArray()->reversePlain(c.vm)) return c.thisv;
     const std::uint32_t len = lengthOf(c.vm, o);
     std::vector<Value> items;
     reserveFor(items, len);
@@ -222,8 +225,13 @@ Value arraySplice(NativeCall& c) {
         if (d < 0) return Value();
         deleteCount = std::isnan(d) ? 0 : static_cast<std::int64_t>(std::clamp(std::trunc(d), 0.0, static_cast<double>(len - start)));
     }
-    std::vector<Value> items = elements(c.vm, o, static_cast<std::uint32_t>(len));
     ArrayObject* removed = c.vm.newArray();
+    const std::span<const Value> added =
+        c.argc() > 2 ? c.args.subspan(2) : std::span<const Value>();
+    if (ArrayObject* a = o->asArray();
+        a && a->splicePlain(c.vm, static_cast<std::size_t>(start), static_cast<std::size_t>(deleteCount), added, removed))
+        return Value(removed);
+    std::vector<Value> items = elements(c.vm, o, static_cast<std::uint32_t>(len));
     for (std::int64_t i = 0; i < deleteCount; ++i)
         removed->setAt(c.vm, static_cast<std::uint32_t>(i), items[static_cast<std::size_t>(start + i)]);
     std::vector<Value> result(items.begin(), items.begin() + start);
