@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include <locale.h>
+#include <stdlib.h>
+
 namespace swf::avm1 {
 
 namespace {
@@ -31,6 +34,13 @@ bool octalTail(const QString& s, int from) {
         if (u < '0' || u > '7') return false;
     }
     return true;
+}
+
+// strtod in the "C" locale: the program runs under the user's locale, whose
+// decimal separator may be a comma, while movie text always uses a point.
+double strtodC(const char* text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 
 int scanDecimal(const QString& s, int i, double& out) {
@@ -68,7 +78,7 @@ int scanDecimal(const QString& s, int i, double& out) {
         if (j > expDigitsStart) text.append(exp);
         i = j;
     }
-    out = std::strtod(text.constData(), nullptr);
+    out = strtodC(text.constData());
     return i - start;
 }
 
@@ -383,8 +393,9 @@ double parseFloatString(const QString& s) {
             expDigits = true;
         }
         if (expDigits) {
-            std::int32_t exp = static_cast<std::int32_t>(e);
-            if (expNeg) exp = -exp;
+            // Negated in unsigned arithmetic: "1e-2147483648" wraps like the
+            // rest instead of overflowing.
+            const auto exp = static_cast<std::int32_t>(expNeg ? 0u - e : e);
             value *= std::pow(10.0, exp);
         }
     }
