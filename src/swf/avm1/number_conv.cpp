@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include <locale.h>
+#include <stdlib.h>
+
 namespace swf::avm1 {
 
 namespace {
@@ -31,6 +34,13 @@ bool octalTail(const QString& s, int from) {
         if (u < '0' || u > '7') return false;
     }
     return true;
+}
+
+// strtod in the "C" locale: the program runs under the user's locale, whose
+// decimal separator may be a comma, while movie text always uses a point.
+double strtodC(const char* text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 
 int scanDecimal(const QString& s, int i, double& out) {
@@ -68,7 +78,7 @@ int scanDecimal(const QString& s, int i, double& out) {
         if (j > expDigitsStart) text.append(exp);
         i = j;
     }
-    out = std::strtod(text.constData(), nullptr);
+    out = strtodC(text.constData());
     return i - start;
 }
 
@@ -190,16 +200,22 @@ QString numberToString(double n) {
 
 QString numberToRadixString(double n, int radix) {
     if (radix == 10 || radix < 2 || radix > 36) return numberToString(n);
-    std::int32_t v = toInt32(n);
-    if (v == 0) return QStringLiteral("0");
+    // The player makes the number a 32-bit integer the x86 way: truncated,
+    // and NaN, the infinities and everything outside 32 bits become the
+    // integer minimum. Its digit loop then negates a negative value in 32
+    // bits, which leaves the minimum negative, so its remainders are negative
+    // and step below '0': NaN in base 16 prints "-(0000000".
+    const std::int32_t v = (n >= -2147483648.0 && n < 2147483648.0) ? static_cast<std::int32_t>(n)
+                                                                      : std::numeric_limits<std::int32_t>::min();
     const bool negative = v < 0;
-    std::uint32_t u = negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    std::int32_t rest = v;
+    if (negative && v != std::numeric_limits<std::int32_t>::min()) rest = -v;
     QString digits;
-    while (u) {
-        const int d = static_cast<int>(u % static_cast<unsigned>(radix));
-        digits.prepend(QChar(d < 10 ? '0' + d : 'a' + d - 10));
-        u /= static_cast<unsigned>(radix);
-    }
+    do {
+        const int d = rest % radix;
+        digits.prepend(QChar(static_cast<char16_t>(d < 10 ? '0' + d : 'a' + d - 10)));
+        rest /= radix;
+    } while (rest != 0);
     if (negative) digits.prepend(u'-');
     return digits;
 }
@@ -383,8 +399,9 @@ double parseFloatString(const QString& s) {
             expDigits = true;
         }
         if (expDigits) {
-            std::int32_t exp = static_cast<std::int32_t>(e);
-            if (expNeg) exp = -exp;
+            // Negated in unsigned arithmetic: "1e-2147483648" wraps like the
+            // rest instead of overflowing.
+            const auto exp = static_cast<std::int32_t>(expNeg ? 0u - e : e);
             value *= std::pow(10.0, exp);
         }
     }

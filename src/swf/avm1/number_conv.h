@@ -14,7 +14,8 @@ namespace swf::avm1 {
 QString numberToString(double n);
 
 // Number.prototype.toString(radix) for radix 2..36 other than 10: only the
-// integer part (truncated towards zero, wrapped to 32 bits) is printed.
+// integer part (truncated towards zero) is printed; NaN, the infinities and
+// numbers outside 32 bits print the player's digits of the integer minimum.
 QString numberToRadixString(double n, int radix);
 
 // The implicit string-to-number conversion (ToNumber of a string).

@@ -45,6 +45,11 @@ public:
     ActionBuilder& pushNull() { return record(0x96, {2}); }
     ActionBuilder& pushRegister(int r) { return record(0x96, {4, static_cast<std::uint8_t>(r)}); }
     ActionBuilder& storeRegister(int r) { return record(0x87, {static_cast<std::uint8_t>(r)}); }
+    // The actions of another list, after these.
+    ActionBuilder& append(const ActionBuilder& more) {
+        bytes_.insert(bytes_.end(), more.bytes_.begin(), more.bytes_.end());
+        return *this;
+    }
     // Any other action with a payload.
     ActionBuilder& action(std::uint8_t code, const std::vector<std::uint8_t>& payload) {
         return record(code, payload);
@@ -90,6 +95,26 @@ public:
         record(0x8F, p);
         bytes_.insert(bytes_.end(), body.bytes_.begin(), body.bytes_.end());
         bytes_.insert(bytes_.end(), handler.bytes_.begin(), handler.bytes_.end());
+        return *this;
+    }
+    // try { body } [catch (name) { handler }] [finally { final }]: a catch
+    // block only when hasCatch, a finally block only when `final` is not empty.
+    ActionBuilder& tryBlock(const ActionBuilder& body, bool hasCatch, const QString& name, const ActionBuilder& handler,
+                            const ActionBuilder& final) {
+        const bool hasFinally = final.size() > 0;
+        std::vector<std::uint8_t> p{static_cast<std::uint8_t>((hasCatch ? 1 : 0) | (hasFinally ? 2 : 0))};
+        const auto add16 = [&](std::size_t v) {
+            p.push_back(v & 0xFF);
+            p.push_back(v >> 8);
+        };
+        add16(body.bytes_.size());
+        add16(hasCatch ? handler.bytes_.size() : 0);
+        add16(final.bytes_.size());
+        appendString(p, name);
+        record(0x8F, p);
+        bytes_.insert(bytes_.end(), body.bytes_.begin(), body.bytes_.end());
+        if (hasCatch) bytes_.insert(bytes_.end(), handler.bytes_.begin(), handler.bytes_.end());
+        bytes_.insert(bytes_.end(), final.bytes_.begin(), final.bytes_.end());
         return *this;
     }
     // with (<value on the stack>) { body }

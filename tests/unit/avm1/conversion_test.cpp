@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "script_fixture.h"
 #include "swf/avm1/number_conv.h"
@@ -197,6 +199,31 @@ TEST(Avm1Conversion, ParseIntAndParseFloat) {
     EXPECT_EQ(parseFloatString(QStringLiteral("1.5e2xyz")), 150);
     EXPECT_EQ(parseFloatString(QStringLiteral("1.2345.678")), 1.2345678);  // extra dots skipped
     EXPECT_TRUE(std::isnan(parseFloatString(QStringLiteral("Infinity"))));
+}
+
+// Movie text writes numbers with a point whatever the user's locale: under a
+// locale whose decimal separator is a comma the conversions read the same.
+TEST(Avm1Conversion, NumbersReadTheSameUnderACommaLocale) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    bool switched = false;
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name)) {
+            switched = true;
+            break;
+        }
+    }
+    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const double fromString = stringToNumber(QStringLiteral("1.5e1"), 7);
+    const double fraction = stringToNumber(QStringLiteral("-0.25"), 7);
+    const double leading = leadingNumber(QStringLiteral("2.5abc"));
+    const double parsed = parseFloatString(QStringLiteral("3.75"));
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(fromString, 15);
+    EXPECT_EQ(fraction, -0.25);
+    EXPECT_EQ(leading, 2.5);
+    EXPECT_EQ(parsed, 3.75);
 }
 
 }  // namespace

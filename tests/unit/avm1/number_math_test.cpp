@@ -1,7 +1,7 @@
 // Number and Math as the player computes them: toString(radix) falls back to
-// decimal outside 2..36; Math converts its
-// arguments per SWF version (null and undefined are 0 before SWF 7), min and
-// max compare exactly two values, round takes halves up.
+// decimal outside 2..36 and prints the integer part of 32-bit numbers; Math
+// converts its arguments per SWF version (null and undefined are 0 before
+// SWF 7), min and max compare exactly two values, round takes halves up.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,17 @@ TEST(Avm1Number, ToStringWithARadix) {
         {6, Value(), "6"},
         {2.5, Value(10), "2.5"},
         {6, Value(QStringLiteral("2")), "110"},
+        {-5.9, Value(2), "-101"},  // the integer part only
+        {2147483647, Value(16), "7fffffff"},
+        // NaN, the infinities and numbers outside 32 bits are the integer
+        // minimum, whose negation stays negative: its digits step below '0'.
+        {kNaN, Value(16), "-(0000000"},
+        {kNaN, Value(2), "-/0000000000000000000000000000000"},
+        {kInf, Value(8), "-.0000000000"},
+        {-kInf, Value(16), "-(0000000"},
+        {4294967295.0, Value(16), "-(0000000"},
+        {-2147483648.0, Value(16), "-(0000000"},
+        {kNaN, Value(10), "NaN"},
     };
     for (const Case& c : cases) {
         const std::vector<Value> args = c.radix.isUndefined() ? std::vector<Value>{} : std::vector<Value>{c.radix};

@@ -1,7 +1,8 @@
 // String and Array methods with the odd positions and counts scripts pass
 // them: negative, NaN, undefined, huge and missing arguments, read the
 // player's way (positions are 32-bit integers, slice counts from the end,
-// substring swaps and clamps, substr takes a negative length from the end).
+// substring swaps and clamps, substr ends at start + length, from the end when
+// that is negative).
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,15 @@ TEST(Avm1StringMethods, PositionsReadThePlayersWay) {
         {"substring", {Value(kNaN), Value(2)}, "he"},
         {"substring", {Value(1), Value()}, "ello"},
         {"substring", {}, "undefined"},
-        // substr: a negative start counts from the end, a negative length
-        // from the end of the string too.
+        // substr: a negative start counts from the end; start + length is
+        // the end, which counts from the end of the string when below 0.
         {"substr", {Value(-3), Value(2)}, "ll"},
-        {"substr", {Value(1), Value(-1)}, "ell"},
+        {"substr", {Value(1), Value(-1)}, ""},      // the end is 0
+        {"substr", {Value(1), Value(-2)}, "ell"},   // the end is -1, so 4
+        {"substr", {Value(0), Value(-4)}, "h"},
+        {"substr", {Value(-2), Value(-1)}, ""},     // start 3, end 2
+        {"substr", {Value(2), Value(-10)}, ""},
+        {"substr", {Value(1), Value(100)}, "ello"},
         {"substr", {Value(1), Value(kNaN)}, ""},
         {"substr", {Value(-10), Value(2)}, "he"},
         {"substr", {Value(9)}, ""},
@@ -86,6 +92,23 @@ TEST(Avm1StringMethods, PositionsReadThePlayersWay) {
         const std::vector<Value> args = c.args;
         const Value r = f.vm.callMethod(str("hello"), QString::fromUtf8(c.method), args);
         EXPECT_EQ(show(f, r), QString::fromUtf8(c.expected)) << c.method << " with " << c.args.size() << " args";
+    }
+}
+
+TEST(Avm1StringMethods, SubstrEndsAtStartPlusLength) {
+    // Measured in the player on "hello world": the end is start + length, and
+    // only an end below 0 counts back from the end of the string.
+    LibFixture f(6);
+    const struct {
+        double start, length;
+        const char* expected;
+    } cases[] = {
+        {3, -3, ""}, {3, -4, "lo worl"}, {3, -5, "lo wor"}, {0, -4, "hello w"},
+        {-5, -8, "wor"}, {-5, 2, "wo"}, {3, 0, ""}, {3, -20, ""},
+    };
+    for (const auto& c : cases) {
+        const Value r = f.call(str("hello world"), QStringLiteral("substr"), {Value(c.start), Value(c.length)});
+        EXPECT_EQ(f.text(r), QString::fromUtf8(c.expected)) << c.start << ", " << c.length;
     }
 }
 

@@ -109,16 +109,16 @@ Value stringSubstring(NativeCall& c) {
 Value stringSubstr(NativeCall& c) {
     if (c.argc() == 0) return Value();
     const QString s = thisString(c);
-    const int len = static_cast<int>(s.size());
-    int start = intArg(c, 0, 0);
-    if (start < 0) start = std::max(0, len + start);
-    start = std::min(start, len);
-    int count = intArg(c, 1, len - start);
-    if (count < 0) {
-        // A negative length counts back from the end of the string.
-        count = std::max(0, len + count - start);
-    }
-    return Value(s.mid(start, count));
+    const qsizetype len = s.size();
+    // A negative start counts from the end. The length gives the end as
+    // start + length, and an end below 0 then counts from the end as well:
+    // "hello world".substr(3, -4) is "lo worl", substr(3, -3) is empty and
+    // substr(0, -4) drops the last four characters.
+    auto wrap = [len](qsizetype i) { return i < 0 ? std::max<qsizetype>(0, len + i) : std::min(i, len); };
+    const qsizetype start = wrap(intArg(c, 0, 0));
+    const qsizetype end = c.argc() > 1 && !c.arg(1).isUndefined() ? wrap(start + intArg(c, 1, 0)) : len;
+    if (end <= start) return Value(QString());
+    return Value(s.mid(start, end - start));
 }
 
 Value stringSplit(NativeCall& c) {
