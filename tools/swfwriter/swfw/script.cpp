@@ -179,6 +179,17 @@ private:
             loop.append(body);
             jump(loop, -static_cast<long>(loop.code().size()) - 5);
             out.append(loop);
+        } else if (isName("with")) {
+            ++pos_;
+            expect("(");
+            emit(out, *expression());
+            expect(")");
+            Actions body;
+            statement(body);
+            const std::size_t size = body.code().size();
+            if (size > 0xFFFF) fail("with block too long");
+            out.op(0x94, Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
+            out.append(body);
         } else if (isName("for")) {
             // for (k in e) body: Enumerate2 pushes an end marker, then the keys.
             ++pos_;
