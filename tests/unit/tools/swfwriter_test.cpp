@@ -294,7 +294,20 @@ TEST(Script, CompilesToActionRecords) {
               (Bytes{0x96, 0x03, 0x00, 0x00, 'a', 0x00, 0x26, 0x96, 0x01, 0x00, 0x03, 0x17}));
     EXPECT_EQ(swfw::compileScript("x.y = 1;").code().size(),
               swfw::compileScript("x.y = 2; // comment").code().size());
-    for (const char* bad : {"trace(", "var = 1;", "1 = 2;", "'open", "a @ b", "function f( { }"})
+    // delete: Delete2 for a name, Delete for a member.
+    EXPECT_EQ(swfw::compileScript("delete a;").code(),
+              (Bytes{0x96, 0x03, 0x00, 0x00, 'a', 0x00, 0x3B, 0x17}));
+    EXPECT_EQ(swfw::compileScript("delete a.b;").code(),
+              (Bytes{0x96, 0x03, 0x00, 0x00, 'a', 0x00, 0x1C, 0x96, 0x03, 0x00, 0x00, 'b', 0x00, 0x3A, 0x17}));
+    // for..in: Enumerate2, then each key until the end marker, which is popped.
+    EXPECT_EQ(swfw::compileScript("for (k in o) ;").code(),
+              (Bytes{0x96, 0x03, 0x00, 0x00, 'o', 0x00, 0x1C, 0x55, 0x4C, 0x96, 0x01, 0x00, 0x02, 0x49,
+                     0x9D, 0x02, 0x00, 0x0D, 0x00, 0x96, 0x03, 0x00, 0x00, 'k', 0x00, 0x4D, 0x1D,
+                     0x99, 0x02, 0x00, 0xE8, 0xFF, 0x17}));
+    // with: the object, then ActionWith with the block's size.
+    EXPECT_EQ(swfw::compileScript("with (o) ;").code(), (Bytes{0x96, 0x03, 0x00, 0x00, 'o', 0x00, 0x1C, 0x94, 0x02, 0x00, 0x00, 0x00}));
+    for (const char* bad : {"trace(", "var = 1;", "1 = 2;", "'open", "a @ b", "function f( { }", "delete 1;",
+                            "for (k of o) ;"})
         EXPECT_THROW(swfw::compileScript(bad), std::invalid_argument) << bad;
 }
 

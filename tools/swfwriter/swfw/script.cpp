@@ -179,6 +179,37 @@ private:
             loop.append(body);
             jump(loop, -static_cast<long>(loop.code().size()) - 5);
             out.append(loop);
+        } else if (isName("with")) {
+            ++pos_;
+            expect("(");
+            emit(out, *expression());
+            expect(")");
+            Actions body;
+            statement(body);
+            const std::size_t size = body.code().size();
+            if (size > 0xFFFF) fail("with block too long");
+            out.op(0x94, Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
+            out.append(body);
+        } else if (isName("for")) {
+            // for (k in e) body: Enumerate2 pushes an end marker, then the keys.
+            ++pos_;
+            expect("(");
+            const std::string key = name();
+            if (!isName("in")) fail("expected 'in'");
+            ++pos_;
+            emit(out, *expression());
+            expect(")");
+            out.op(0x55);
+            Actions body;
+            body.pushString(key).op(0x4D).op(0x1D);  // StackSwap, SetVariable
+            statement(body);
+            Actions loop;
+            // Equals2 with null, as Flash compiles it: the end marker may be undefined.
+            loop.op(0x4C).push({Null{}}).op(0x49);  // PushDuplicate, Equals2
+            branch(loop, static_cast<long>(body.code().size()) + 5);
+            loop.append(body);
+            jump(loop, -static_cast<long>(loop.code().size()) - 5);
+            out.append(loop).pop();  // the null that ended the keys
         } else if (isName("return")) {
             ++pos_;
             if (isPunct(";") || isPunct("}"))
@@ -286,6 +317,14 @@ private:
             auto n = std::make_unique<Node>(Node::Unary);
             n->text = "typeof";
             n->kids.push_back(unary());
+            return n;
+        }
+        if (isName("delete")) {
+            ++pos_;
+            auto n = std::make_unique<Node>(Node::Unary);
+            n->text = "delete";
+            n->kids.push_back(postfix(primary(), true));
+            if (n->kids[0]->kind != Node::Name && n->kids[0]->kind != Node::Member) fail("cannot delete this");
             return n;
         }
         if (isName("new")) {
@@ -506,6 +545,17 @@ private:
             return;
         }
         case Node::Unary:
+            if (n.text == "delete") {
+                const Node& target = *n.kids[0];
+                if (target.kind == Node::Name) {
+                    out.pushString(target.text).op(0x3B);  // Delete2
+                } else {
+                    emit(out, *target.kids[0]);
+                    emit(out, *target.kids[1]);
+                    out.op(0x3A);  // Delete
+                }
+                return;
+            }
             if (n.text == "-") out.pushNumber(0);
             emit(out, *n.kids[0]);
             out.op(n.text == "!" ? 0x12 : n.text == "-" ? 0x0B : 0x44);
