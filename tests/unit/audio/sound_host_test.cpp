@@ -239,7 +239,7 @@ TEST(SoundHost, ScriptSoundStartsStopsAndPansByExportedName)
     const VoiceId voice = f.host.startScriptSound(root, *ding, 0.5, 2);
     ASSERT_NE(voice, 0u);
     EXPECT_NEAR(f.host.scriptVoicePosition(voice), 500.0, 0.1);
-    f.host.setScriptSoundTransform(root, 50, -100);  // half volume, all left
+    f.host.setScriptSoundTransform(root, 50, 100, 0, 0, 0);  // half volume, the right side off
     f.player.runFrame();
     const auto& mix = f.host.lastMix();
     EXPECT_NEAR(peak(mix, 0, mix.size() / 2), 0.25f, 0.01f);

@@ -93,7 +93,15 @@ Mix* mixOf(NativeCall& c, const Owner& owner) {
 }
 
 void applyMix(NativeCall& c, const Owner& owner, const Mix& m) {
-    if (SoundPort* port = c.vm.host().sound) port->transform(owner.clip, m.volume, panOf(m));
+    SoundPort* port = c.vm.host().sound;
+    if (!port) return;
+    SoundLevels l;
+    l.volume = m.volume;
+    l.ll = m.ll;
+    l.lr = m.lr;
+    l.rr = m.rr;
+    l.rl = m.rl;
+    port->transform(owner.clip, l);
 }
 
 Value soundCtor(NativeCall& c) {
