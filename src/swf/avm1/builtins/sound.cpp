@@ -40,21 +40,28 @@ SoundData* dataOf(NativeCall& c) {
     return o ? o->nativeAs<SoundData>() : nullptr;
 }
 
-// A target path from `start`: "a.b", "a/b", "../a", "_parent", "_root.a", "/a".
+// A target path from `start`: "a.b", "a/b", "../a", "_parent", "_root.a",
+// "/a", "_level1.a". An empty path is the calling timeline itself, as in
+// any target path.
 ClipObject* clipAtPath(Vm& vm, ClipObject* start, const QString& path) {
-    if (!start || path.isEmpty()) return nullptr;
+    if (!start) return nullptr;
     ClipObject* clip = start;
     QString p = path;
     if (p.startsWith(u'/')) {
-        clip = vm.root();
+        clip = start->rootClip(vm);
         p = p.mid(1);
     }
-    static const QRegularExpression separators(QStringLiteral("[./:]"));
-    for (const QString& part : p.split(separators, Qt::SkipEmptyParts)) {
+    // Slash paths ("a/b", "../c", "a:b") step up with ".."; dot paths split on dots.
+    static const QRegularExpression slashes(QStringLiteral("[/:]"));
+    const bool slashSyntax = path.contains(u'/') || path.contains(u':');
+    const QStringList parts = slashSyntax ? p.split(slashes, Qt::SkipEmptyParts) : p.split(u'.', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
         if (!clip) return nullptr;
-        if (part.compare(QStringLiteral("_root"), Qt::CaseInsensitive) == 0 ||
-            part.compare(QStringLiteral("_level0"), Qt::CaseInsensitive) == 0) {
-            clip = vm.root();
+        if (part.compare(QStringLiteral("_root"), Qt::CaseInsensitive) == 0) {
+            // The root of the calling code's movie (a loaded movie has its own).
+            clip = clip->rootClip(vm);
+        } else if (const int level = levelInName(part, false); level >= 0) {
+            clip = vm.level(level);
         } else if (part == QStringLiteral("..") || part.compare(QStringLiteral("_parent"), Qt::CaseInsensitive) == 0) {
             clip = clip->parentClip();
         } else if (part.compare(QStringLiteral("this"), Qt::CaseInsensitive) == 0) {
