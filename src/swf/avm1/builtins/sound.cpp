@@ -167,6 +167,7 @@ Value soundAttachSound(NativeCall& c) {
     d->sound = *sound;
     d->hasSound = true;
     d->loaded = false;
+    d->streaming = false;
     definePlaybackProperties(c, c.thisObject());
     return Value();
 }
@@ -181,6 +182,12 @@ Value soundStart(NativeCall& c) {
     if (!std::isfinite(offset) || offset < 0) offset = 0;
     double loops = c.argc() > 1 ? numberArg(c, 1) : 1;
     if (!std::isfinite(loops) || loops < 1) loops = 1;
+    // A loaded streaming sound plays once at a time: start() moves it to
+    // the offset instead of adding a playing, and it does not loop.
+    if (d->streaming) {
+        dropSound(c, d);
+        loops = 1;
+    }
     const VoiceHandle voice = port->start(owner.clip, d->sound.key, offset, static_cast<int>(std::min(loops, 65535.0)));
     if (voice == 0) return Value();
     d->voice = voice;
@@ -308,6 +315,8 @@ Value soundLoadSound(NativeCall& c) {
     d->hasSound = false;
     d->symbol.clear();
     d->bytes = 0;
+    d->loaded = false;
+    d->streaming = false;
     SoundPort* port = c.vm.host().sound;
     std::optional<SoundFile> file = port ? port->loadFile(url) : std::nullopt;
     SoundShared::Load load;
@@ -316,6 +325,7 @@ Value soundLoadSound(NativeCall& c) {
         d->sound = file->sound;
         d->hasSound = true;
         d->loaded = true;
+        d->streaming = streaming;
         d->bytes = file->bytes;
         load.ok = true;
         load.file = std::move(*file);
