@@ -256,6 +256,42 @@ TEST(SoundHost, ScriptSoundStartsStopsAndPansByExportedName)
     EXPECT_TRUE(f.host.takeFinishedVoices().empty());
 }
 
+// A timeline's stream goes through the mixes of its clip and of the clips
+// above it, the global one last; stopping the clip's sounds stops it until
+// its next block.
+TEST(SoundHost, StreamsFollowTheirClipsTransformsAndStops)
+{
+    const struct {
+        const char* name;
+        bool global;  // else the root's own transform
+        double volume;
+        bool silent;
+    } cases[] = {
+        {"root full", false, 100, false},
+        {"root muted", false, 0, true},
+        {"global muted", true, 0, true},
+        {"global half", true, 50, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f(streamFrames(8));
+        f.player.runFrame();
+        const DisplayObject* owner = c.global ? nullptr : &f.root();
+        f.host.setScriptSoundTransform(owner, c.volume, 100, 0, 100, 0);
+        f.player.runFrame();
+        const float heard = peak(f.host.lastMix(), 0, f.host.lastMix().size() / 2);
+        if (c.silent)
+            EXPECT_EQ(heard, 0.0f) << c.name;
+        else
+            EXPECT_GT(heard, 0.1f) << c.name;
+    }
+    Fixture f(streamFrames(8));
+    f.player.runFrame();
+    f.host.stopScriptSound(&f.root(), "");
+    EXPECT_FALSE(f.host.engine().isStreamPlaying(reinterpret_cast<std::uintptr_t>(&f.root())));
+    f.player.runFrame();
+    EXPECT_GT(peak(f.host.lastMix(), 0, f.host.lastMix().size() / 2), 0.1f);
+}
+
 // The stream as the main timeline's clock, on a manual clock: the picture
 // follows the sound the null sink has consumed.
 TEST(SoundHost, TimelineFollowsTheStreamClockWaitingAndCatchingUp)
