@@ -7,10 +7,23 @@ namespace swf::audio {
 namespace {
 // Ended voices remembered for their position; a script reads within a frame.
 constexpr std::size_t kRememberedVoices = 256;
+
+// Adds one frame, its channels spread over the speakers as the mix says.
+void addMixed(float* out, float left, float right, const ChannelMix& m)
+{
+    out[0] += left * m.ll + right * m.lr;
+    out[1] += right * m.rr + left * m.rl;
+}
 }  // namespace
 
 bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info, OwnerKey owner,
                        VoiceId voice)
+{
+    return startOwnedEvent(key, std::move(sound), info, owner == 0 ? OwnerPath{} : OwnerPath{owner}, voice);
+}
+
+bool Mixer::startOwnedEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info,
+                            OwnerPath owners, VoiceId voice)
 {
     if (info.syncStop) {
         stopEvent(key);
@@ -22,7 +35,7 @@ bool Mixer::startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, c
         return false;
     EventVoice v;
     v.key = key;
-    v.owner = owner;
+    v.owners = std::move(owners);
     const std::size_t frames = sound->frames();
     v.begin = std::min<std::size_t>(info.inPoint.value_or(0), frames);
     v.end = info.outPoint ? std::min<std::size_t>(*info.outPoint, frames) : frames;
@@ -66,14 +79,21 @@ void Mixer::stopEvent(SoundKey key)
     });
 }
 
+bool Mixer::owns(const OwnerPath& owners, OwnerKey owner)
+{
+    return owner != 0 && std::find(owners.begin(), owners.end(), owner) != owners.end();
+}
+
 void Mixer::stopOwned(OwnerKey owner, std::optional<SoundKey> key)
 {
     std::erase_if(events_, [&](const EventVoice& v) {
-        if (v.owner != owner || (key && v.key != *key))
+        if (!owns(v.owners, owner) || (key && v.key != *key))
             return false;
         remember(v, false);
         return true;
     });
+    if (!key)
+        std::erase_if(streams_, [&](const auto& s) { return owns(s.second.owners, owner); });
 }
 
 void Mixer::stopVoice(VoiceId voice)
@@ -113,21 +133,31 @@ std::vector<VoiceId> Mixer::takeFinishedVoices()
 
 void Mixer::setOwnerGain(OwnerKey owner, float left, float right)
 {
-    if (left == 1.0f && right == 1.0f)
-        gains_.erase(owner);
-    else
-        gains_[owner] = Gain{left, right};
+    setOwnerMix(owner, ChannelMix{left, 0.0f, right, 0.0f});
 }
 
-Mixer::Gain Mixer::gainOf(OwnerKey owner) const
+void Mixer::setOwnerMix(OwnerKey owner, const ChannelMix& mix)
+{
+    if (mix.isIdentity())
+        gains_.erase(owner);
+    else
+        gains_[owner] = mix;
+}
+
+Mixer::Gain Mixer::gainOf(const OwnerPath& owners) const
 {
     Gain g;
-    if (auto it = gains_.find(owner); owner != 0 && it != gains_.end())
-        g = it->second;
-    if (auto it = gains_.find(kEveryone); it != gains_.end()) {
-        g.left *= it->second.left;
-        g.right *= it->second.right;
+    if (gains_.empty())
+        return g;
+    // Innermost first: each clip further up hears what the one below gives it.
+    for (OwnerKey owner : owners) {
+        if (owner == 0 || owner == kEveryone)
+            continue;
+        if (auto it = gains_.find(owner); it != gains_.end())
+            g = g.through(it->second);
     }
+    if (auto it = gains_.find(kEveryone); it != gains_.end())
+        g = g.through(it->second);
     return g;
 }
 
@@ -136,9 +166,11 @@ bool Mixer::isEventPlaying(SoundKey key) const
     return std::any_of(events_.begin(), events_.end(), [key](const EventVoice& v) { return v.key == key; });
 }
 
-void Mixer::startStream(StreamKey key)
+void Mixer::startStream(StreamKey key, OwnerPath owners)
 {
-    streams_[key] = StreamVoice{};
+    StreamVoice v;
+    v.owners = owners.empty() ? OwnerPath{key} : std::move(owners);
+    streams_[key] = std::move(v);
 }
 
 void Mixer::feedStream(StreamKey key, std::span<const float> samples)
@@ -232,22 +264,19 @@ bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames, Gain gain)
         const std::size_t n = std::min(frames - done, v.end - v.cursor);
         const float* s = src + v.cursor * 2;
         float* o = out + done * 2;
-        if (!enveloped && gain.left == 1.0f && gain.right == 1.0f) {
+        if (!enveloped && gain.isIdentity()) {
             for (std::size_t i = 0; i < n * 2; ++i)
                 o[i] += s[i];
         } else if (!enveloped) {
-            for (std::size_t i = 0; i < n; ++i) {
-                o[2 * i] += s[2 * i] * gain.left;
-                o[2 * i + 1] += s[2 * i + 1] * gain.right;
-            }
+            for (std::size_t i = 0; i < n; ++i)
+                addMixed(o + 2 * i, s[2 * i], s[2 * i + 1], gain);
         } else {
             // Envelope positions count from the sound's first sample and run
             // on across loops, as the authoring tool draws them over the
             // repeated waveform.
             for (std::size_t i = 0; i < n; ++i) {
                 const StereoGain g = envelopeGain(v.info.envelope, v.begin + v.elapsed + i);
-                o[2 * i] += s[2 * i] * g.left * gain.left;
-                o[2 * i + 1] += s[2 * i + 1] * g.right * gain.right;
+                addMixed(o + 2 * i, s[2 * i] * g.left, s[2 * i + 1] * g.right, gain);
             }
         }
         v.cursor += n;
@@ -263,8 +292,11 @@ void Mixer::mixStream(StreamVoice& v, float* out, std::size_t frames, Gain gain)
 {
     const std::size_t have = std::min(frames, v.queue.size() / 2);
     auto it = v.queue.begin();
-    for (std::size_t i = 0; i < have * 2; ++i, ++it)
-        out[i] += *it * ((i & 1) ? gain.right : gain.left);
+    for (std::size_t i = 0; i < have; ++i) {
+        const float left = *it++;
+        const float right = *it++;
+        addMixed(out + 2 * i, left, right, gain);
+    }
     v.queue.erase(v.queue.begin(), it);
     v.position += static_cast<std::int64_t>(have);
     if (have < frames && !v.ended)
@@ -275,13 +307,13 @@ void Mixer::mix(float* out, std::size_t frames)
 {
     std::fill(out, out + frames * 2, 0.0f);
     std::erase_if(events_, [&](EventVoice& v) {
-        if (mixEvent(v, out, frames, gainOf(v.owner)))
+        if (mixEvent(v, out, frames, gainOf(v.owners)))
             return false;
         remember(v, true);
         return true;
     });
     for (auto it = streams_.begin(); it != streams_.end();) {
-        mixStream(it->second, out, frames, gainOf(it->first));
+        mixStream(it->second, out, frames, gainOf(it->second.owners));
         if (it->second.ended && it->second.queue.empty())
             it = streams_.erase(it);
         else

@@ -8,6 +8,7 @@
 // play whatever is pushed into them, block by block, and count the frames
 // they have played: that count is the stream's clock.
 
+#include "channel_mix.h"
 #include "sound_format.h"
 #include "sound_info.h"
 
@@ -32,6 +33,9 @@ using StreamKey = std::uint64_t;
 // StreamKey). 0 is nobody in particular; kEveryone's gain applies to all.
 using OwnerKey = std::uint64_t;
 inline constexpr OwnerKey kEveryone = ~OwnerKey{0};
+// A voice's owner followed by each clip above it, up to its movie's root:
+// the mixes of all of them apply to it, and stopping any of them stops it.
+using OwnerPath = std::vector<OwnerKey>;
 // One playing of an event sound, for the script Sound object that started
 // it (its position, its stop, its onSoundComplete). 0 is none.
 using VoiceId = std::uint64_t;
@@ -46,8 +50,12 @@ public:
     // SyncNoMultiple refuses while the key plays. True when a voice started.
     bool startEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info,
                     OwnerKey owner = 0, VoiceId voice = 0);
+    // The same for a voice heard through every owner on its path.
+    bool startOwnedEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sound, const SoundInfo& info,
+                         OwnerPath owners, VoiceId voice = 0);
     void stopEvent(SoundKey key);
-    // Stops the owner's event voices (of one sound, or all of them).
+    // Stops the event voices with the owner on their path (of one sound, or
+    // all of them); without a sound, its streams and those below it too.
     void stopOwned(OwnerKey owner, std::optional<SoundKey> key = std::nullopt);
     bool isEventPlaying(SoundKey key) const;
     std::size_t eventVoiceCount() const { return events_.size(); }
@@ -60,8 +68,9 @@ public:
     // (a stopped voice is not among them).
     std::vector<VoiceId> takeFinishedVoices();
 
-    // (Re)starts a stream voice with an empty queue and its clock at zero.
-    void startStream(StreamKey key);
+    // (Re)starts a stream voice with an empty queue and its clock at zero,
+    // heard through the owners on its path (by default the stream's own key).
+    void startStream(StreamKey key, OwnerPath owners = {});
     // Queues decoded frames (interleaved stereo) at the end of the stream.
     void feedStream(StreamKey key, std::span<const float> samples);
     // Inserts silence, for frames of a stream that carry no block.
@@ -83,6 +92,10 @@ public:
 
     // Per-owner left/right gain (1 = unchanged); kEveryone scales every voice.
     void setOwnerGain(OwnerKey owner, float left, float right);
+    // The owner's full channel mix; kEveryone's applies to every voice.
+    void setOwnerMix(OwnerKey owner, const ChannelMix& mix);
+    // The owner left: its mix goes (a later owner may reuse its key).
+    void forgetOwner(OwnerKey owner) { gains_.erase(owner); }
     void clearOwnerGains() { gains_.clear(); }
 
     // Master volume 0..100 (clamped), applied before saturation.
@@ -96,13 +109,10 @@ public:
     std::int64_t framesMixed() const { return framesMixed_; }
 
 private:
-    struct Gain {
-        float left = 1.0f;
-        float right = 1.0f;
-    };
+    using Gain = ChannelMix;
     struct EventVoice {
         SoundKey key = 0;
-        OwnerKey owner = 0;
+        OwnerPath owners;
         std::shared_ptr<const SoundBuffer> sound;
         SoundInfo info;
         std::size_t begin = 0;     // in-point, in frames of the buffer
@@ -117,12 +127,15 @@ private:
         bool ended = false;
         std::int64_t position = 0;
         std::int64_t starved = 0;
+        OwnerPath owners;
     };
 
     // Adds the voice's next frames to out; false when it has finished.
     static bool mixEvent(EventVoice& voice, float* out, std::size_t frames, Gain gain);
     static void mixStream(StreamVoice& voice, float* out, std::size_t frames, Gain gain);
-    Gain gainOf(OwnerKey owner) const;
+    // The product of the mixes on the path, the global one last.
+    Gain gainOf(const OwnerPath& owners) const;
+    static bool owns(const OwnerPath& owners, OwnerKey owner);
     // Keeps where a voice ended, for positions read after it.
     void remember(const EventVoice& v, bool finished);
 

@@ -105,7 +105,7 @@ void SoundEngine::preload(SoundKey id)
     decoded(id);
 }
 
-bool SoundEngine::startSound(SoundKey id, const SoundInfo& info, OwnerKey owner)
+bool SoundEngine::startSound(SoundKey id, const SoundInfo& info, OwnerPath owners)
 {
     if (info.syncStop) {
         stopSound(id);
@@ -115,17 +115,17 @@ bool SoundEngine::startSound(SoundKey id, const SoundInfo& info, OwnerKey owner)
     if (!sound)
         return false;
     std::lock_guard lock(mutex_);
-    return mixer_.startEvent(id, std::move(sound), info, owner);
+    return mixer_.startOwnedEvent(id, std::move(sound), info, std::move(owners));
 }
 
-VoiceId SoundEngine::startVoice(SoundKey id, const SoundInfo& info, OwnerKey owner)
+VoiceId SoundEngine::startVoice(SoundKey id, const SoundInfo& info, OwnerPath owners)
 {
     auto sound = decoded(id);
     if (!sound || info.syncStop)
         return 0;
     std::lock_guard lock(mutex_);
     const VoiceId voice = nextVoice_++;
-    return mixer_.startEvent(id, std::move(sound), info, owner, voice) ? voice : 0;
+    return mixer_.startOwnedEvent(id, std::move(sound), info, std::move(owners), voice) ? voice : 0;
 }
 
 void SoundEngine::stopVoice(VoiceId voice)
@@ -167,6 +167,18 @@ void SoundEngine::setOwnerGain(OwnerKey owner, float left, float right)
     mixer_.setOwnerGain(owner, left, right);
 }
 
+void SoundEngine::setOwnerMix(OwnerKey owner, const ChannelMix& mix)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.setOwnerMix(owner, mix);
+}
+
+void SoundEngine::forgetOwner(OwnerKey owner)
+{
+    std::lock_guard lock(mutex_);
+    mixer_.forgetOwner(owner);
+}
+
 void SoundEngine::stopSound(SoundKey id)
 {
     std::lock_guard lock(mutex_);
@@ -180,7 +192,7 @@ bool SoundEngine::isSoundPlaying(SoundKey id) const
 }
 
 void SoundEngine::startStream(StreamKey key, std::shared_ptr<const StreamTrack> track, double frameRate,
-                              std::uint32_t frame)
+                              std::uint32_t frame, OwnerPath owners)
 {
     if (!track)
         return;
@@ -193,7 +205,7 @@ void SoundEngine::startStream(StreamKey key, std::shared_ptr<const StreamTrack> 
         streams_.erase(key);
         return;
     }
-    mixer_.startStream(key);
+    mixer_.startStream(key, std::move(owners));
     // Decode the first stretch here rather than on the audio thread.
     feeder->topUp(mixer_, key, kStreamLead);
     streams_[key] = Stream{std::move(feeder), false};

@@ -45,20 +45,24 @@ public:
     void defineSound(SoundKey id, const SoundFormat& format, std::span<const std::uint8_t> data);
     // StartSound / StartSound2 / a button's sound. False when nothing started
     // (unknown id, undecodable, SyncStop, SyncNoMultiple while playing).
-    bool startSound(SoundKey id, const SoundInfo& info, OwnerKey owner = 0);
+    // The voice is heard through the owners on its path (see mixer.h).
+    bool startSound(SoundKey id, const SoundInfo& info, OwnerPath owners = {});
     void stopSound(SoundKey id);
     // The same for the script Sound object, which follows its own playing:
     // the new voice, or 0 when nothing started.
-    VoiceId startVoice(SoundKey id, const SoundInfo& info, OwnerKey owner = 0);
+    VoiceId startVoice(SoundKey id, const SoundInfo& info, OwnerPath owners = {});
     void stopVoice(VoiceId voice);
     bool isVoicePlaying(VoiceId voice) const;
     // Where the voice is (or ended) in its current loop, in milliseconds.
     std::optional<double> voicePositionMs(VoiceId voice) const;
     // Voices that played to their end since the last call (onSoundComplete).
     std::vector<VoiceId> takeFinishedVoices();
-    // The owner's event sounds (of one id, or all), and its volume and pan.
+    // The event sounds (of one id, or all, with the streams) of the owner
+    // and of the clips inside it, and its volume and pan.
     void stopOwned(OwnerKey owner, std::optional<SoundKey> id = std::nullopt);
     void setOwnerGain(OwnerKey owner, float left, float right);
+    void setOwnerMix(OwnerKey owner, const ChannelMix& mix);
+    void forgetOwner(OwnerKey owner);
     bool isSoundPlaying(SoundKey id) const;
     // Decodes now (so the first start does not stall a frame).
     void preload(SoundKey id);
@@ -71,7 +75,7 @@ public:
     // Starts (or restarts) the stream of a timeline at a frame: the block of
     // that frame or the next one. frameRate is the movie's, in frames/s.
     void startStream(StreamKey key, std::shared_ptr<const StreamTrack> track, double frameRate,
-                     std::uint32_t frame);
+                     std::uint32_t frame, OwnerPath owners = {});
     void stopStream(StreamKey key);
     bool isStreamPlaying(StreamKey key) const;
     // Where the stream is being heard, as a fractional frame of its timeline:

@@ -93,10 +93,25 @@ StreamKey TimelineSoundHost::keyOf(const swf::MovieClip& clip)
 
 OwnerKey TimelineSoundHost::ownerOf(const swf::DisplayObject* obj)
 {
-    const auto* clip = dynamic_cast<const swf::MovieClip*>(obj);
-    if (!obj || (clip && clip->isRoot()))
+    if (!obj)
         return kEveryone;
     return static_cast<OwnerKey>(reinterpret_cast<std::uintptr_t>(obj));
+}
+
+OwnerPath TimelineSoundHost::pathOf(const swf::DisplayObject* obj)
+{
+    OwnerPath path;
+    for (; obj && path.size() < kMaxOwnerPath; obj = obj->parent())
+        path.push_back(ownerOf(obj));
+    return path;
+}
+
+bool TimelineSoundHost::isWithin(const swf::DisplayObject* obj, const swf::DisplayObject* ancestor)
+{
+    for (std::size_t depth = 0; obj && depth < kMaxOwnerPath; obj = obj->parent(), ++depth)
+        if (obj == ancestor)
+            return true;
+    return false;
 }
 
 std::optional<SoundKey> TimelineSoundHost::exportedSound(const std::string& symbol) const
@@ -167,7 +182,7 @@ VoiceId TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, Sou
         info.inPoint = static_cast<std::uint32_t>(std::min(offsetSeconds * kOutputRate, 4.0e9));
     info.loopCount = static_cast<std::uint16_t>(std::clamp(loops, 1, 65535));
     const OwnerKey ownerKey = ownerOf(owner);
-    const VoiceId voice = engine_.startVoice(key, info, ownerKey == kEveryone ? 0 : ownerKey);
+    const VoiceId voice = engine_.startVoice(key, info, pathOf(owner));
     if (voice == 0)
         return 0;
     std::erase_if(scriptVoices_, [this](const auto& v) { return !engine_.isVoicePlaying(v.second); });
@@ -177,10 +192,10 @@ VoiceId TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, Sou
 
 void TimelineSoundHost::stopScriptSound(const swf::DisplayObject* owner, const std::string& symbol)
 {
-    // A Sound object stops only what its target plays: a named sound among
-    // the target's sounds (whichever Sound of that target or its timeline
-    // started it), or without a name all of them. The global object (and
-    // the root's) controls every sound of the movie.
+    // A Sound object stops only what its target and the clips inside it
+    // play: a named sound among them (whichever Sound or timeline started
+    // it), or without a name all of them, streams included. The global
+    // object controls every sound.
     const OwnerKey ownerKey = ownerOf(owner);
     if (!symbol.empty()) {
         const swf::MovieDefinition* movie = owner ? movieOf(*owner) : movie_;
@@ -193,10 +208,15 @@ void TimelineSoundHost::stopScriptSound(const swf::DisplayObject* owner, const s
             engine_.stopOwned(ownerKey, *key);
         return;
     }
-    if (ownerKey == kEveryone)
+    if (ownerKey == kEveryone) {
         stopAll();
-    else
-        engine_.stopOwned(ownerKey, std::nullopt);
+        return;
+    }
+    engine_.stopOwned(ownerKey, std::nullopt);
+    // Streams of timelines that keep playing restart at their next block.
+    std::erase_if(clips_, [&](const auto& c) { return isWithin(c.first, owner); });
+    if (root_ && !clips_.count(root_))
+        root_ = nullptr;
 }
 
 void TimelineSoundHost::stopScriptVoice(VoiceId voice)
@@ -245,16 +265,15 @@ void TimelineSoundHost::ownerRemoved(const swf::DisplayObject* owner)
         engine_.stopVoice(v.second);
         return true;
     });
+    // Its volume and pan go with it: a clip made later at the same address
+    // starts at full volume.
+    engine_.forgetOwner(key);
 }
 
-void TimelineSoundHost::setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double pan)
+void TimelineSoundHost::setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double ll,
+                                                double lr, double rr, double rl)
 {
-    // Pan takes level away from the far side only: -100 silences the right.
-    const double v = std::max(0.0, volume) / 100.0;
-    const double p = std::clamp(pan, -100.0, 100.0);
-    const double left = p > 0 ? (100.0 - p) / 100.0 : 1.0;
-    const double right = p < 0 ? (100.0 + p) / 100.0 : 1.0;
-    engine_.setOwnerGain(ownerOf(owner), static_cast<float>(v * left), static_cast<float>(v * right));
+    engine_.setOwnerMix(ownerOf(owner), ChannelMix::fromPercent(volume, ll, lr, rr, rl));
 }
 
 void TimelineSoundHost::pump()
@@ -283,8 +302,7 @@ void TimelineSoundHost::startSound(swf::MovieClip& clip, const swf::StartSound& 
     const auto key = tag.version == 1 ? soundKey(movie, tag.soundId) : exportedSound(movie, tag.className);
     if (!key)
         return;
-    const OwnerKey owner = ownerOf(&clip);
-    engine_.startSound(*key, fromTag(tag.info), owner == kEveryone ? 0 : owner);
+    engine_.startSound(*key, fromTag(tag.info), pathOf(&clip));
 }
 
 std::shared_ptr<const StreamTrack> TimelineSoundHost::trackFor(const swf::Timeline& timeline,
@@ -309,7 +327,7 @@ void TimelineSoundHost::streamBlock(swf::MovieClip& clip, const swf::SoundStream
     // First block, a loop back to the start, or a jump: (re)start at the block
     // of this frame.
     engine_.startStream(keyOf(clip), trackFor(clip.timeline(), head), frameRate_,
-                        static_cast<std::uint32_t>(std::max(frame - 1, 0)));
+                        static_cast<std::uint32_t>(std::max(frame - 1, 0)), pathOf(&clip));
     clips_[&clip] = ClipStream{frame};
     if (clip.isRoot())
         root_ = &clip;
@@ -331,7 +349,7 @@ void TimelineSoundHost::buttonSound(swf::DisplayObject& button, int, std::uint16
     // The id is one of the movie that defines the button.
     const swf::MovieDefinition* movie = movieOf(button);
     if (const auto key = movie ? soundKey(*movie, soundId) : std::nullopt)
-        engine_.startSound(*key, fromTag(info));
+        engine_.startSound(*key, fromTag(info), pathOf(&button));
 }
 
 void TimelineSoundHost::stopAll()

@@ -67,8 +67,8 @@ public:
     // For the script Sound object. A sound is known by its key: the
     // character id of a sound the movie (or a movie it imports) exports, or
     // the key defineFileSound gave an MP3 file. `owner` is the clip the Sound
-    // object was made for (the root for `new Sound()`, whose volume and pan
-    // apply to every sound).
+    // object was made for; the sounds `new Sound()` starts belong to the main
+    // movie's root, and its volume and pan (a null owner) apply to every sound.
     std::optional<SoundKey> exportedSound(const std::string& symbol) const;
     // The same in `movie`: the main movie, or one loaded into a clip or
     // imported (each has keys of its own, its ids being its own).
@@ -77,9 +77,9 @@ public:
     double scriptSoundDuration(SoundKey key);
     // Starts the sound `loops` times from offsetSeconds: the new voice, or 0.
     VoiceId startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds, int loops);
-    // Stops the owner's voices of symbol, or, when symbol is empty, all the
-    // owner's voices; for the root (the global sound), the voices of every
-    // owner.
+    // Stops the voices of symbol, or, when symbol is empty, all the voices
+    // (streams too) of the owner and of the clips inside it; for a null owner
+    // (the global sound), the voices of every owner.
     void stopScriptSound(const swf::DisplayObject* owner, const std::string& symbol);
     void stopScriptVoice(VoiceId voice);
     // Where the voice is in its current loop, in ms, or where it ended; -1
@@ -93,8 +93,11 @@ public:
     // A clip left the stage (removed, or replaced at its depth): the sounds
     // scripts started on it stop with it.
     void ownerRemoved(const swf::DisplayObject* owner);
-    // Sound.setVolume (0..100, more amplifies) and setPan (-100 left .. 100 right).
-    void setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double pan);
+    // Sound.setVolume (0..100, more amplifies), setPan and setTransform (the
+    // channel levels in percent) of the owner, applied to its sounds and to
+    // those of the clips inside it; a null owner is the global sound.
+    void setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double ll, double lr, double rr,
+                                 double rl);
 
     // Manual output: mixes ms of audio now and returns its peak.
     float mixFor(double ms);
@@ -106,8 +109,12 @@ private:
         int lastFrame = 0;  // 1-based frame of the last block seen
     };
     static StreamKey keyOf(const swf::MovieClip& clip);
-    // Owner of what a display object starts: everyone for the root.
+    // Owner of what a display object starts; null is the global sound.
     static OwnerKey ownerOf(const swf::DisplayObject* obj);
+    // The object and every clip above it, whose mixes its sounds go through.
+    static OwnerPath pathOf(const swf::DisplayObject* obj);
+    static bool isWithin(const swf::DisplayObject* obj, const swf::DisplayObject* ancestor);
+    static constexpr std::size_t kMaxOwnerPath = 256;
     // The key of sound `id` of `movie`: the id itself in the main movie; in
     // any other, the id in a range of that movie's own, its sounds defined
     // the first time it asks. Nullopt past the movies a range is kept for.

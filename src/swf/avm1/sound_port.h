@@ -32,6 +32,13 @@ struct SoundFile {
 
 using VoiceHandle = std::uint64_t;  // 0: nothing playing
 
+// A target's volume and channel levels, in percent, as its Sound objects set
+// them (setPan sets ll and rr).
+struct SoundLevels {
+    double volume = 100;
+    double ll = 100, lr = 0, rr = 100, rl = 0;
+};
+
 class SoundPort {
 public:
     virtual ~SoundPort() = default;
@@ -43,9 +50,9 @@ public:
     virtual std::optional<SoundFile> loadFile(const QString& url) = 0;
     // Plays `loops` times from offsetSeconds on the owner's timeline.
     virtual VoiceHandle start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops) = 0;
-    // Stops the exported sound `symbol` where the owner plays it, or, for an
-    // empty name, every sound of the owner (of the whole movie for the root
-    // and the global sound).
+    // Stops the exported sound `symbol` where the owner or a clip inside it
+    // plays it, or, for an empty name, every sound of them (every sound at
+    // all for the global sound, a null owner).
     virtual void stop(ClipObject* owner, const QString& symbol) = 0;
     virtual void stopVoice(VoiceHandle voice) = 0;
     virtual bool isPlaying(VoiceHandle voice) const = 0;
@@ -53,8 +60,9 @@ public:
     virtual double position(VoiceHandle voice) const = 0;
     // Voices that played to their end since the last call.
     virtual std::vector<VoiceHandle> finishedVoices() = 0;
-    // The owner's volume (percent) and pan (-100 left .. 100 right).
-    virtual void transform(ClipObject* owner, double volume, double pan) = 0;
+    // The owner's volume and channel levels, heard in its sounds and in those
+    // of the clips inside it; a null owner is the global sound.
+    virtual void transform(ClipObject* owner, const SoundLevels& levels) = 0;
 };
 
 }  // namespace swf::avm1

@@ -229,6 +229,75 @@ TEST(Mixer, OwnerGainsScaleTheirVoicesAndEveryonesScalesAll)
     EXPECT_FALSE(m.isEventPlaying(2));
 }
 
+// A voice is heard through the mix of each owner on its path, innermost
+// first, and the global one last: leftOut = L*ll + R*lr, rightOut = R*rr + L*rl.
+TEST(Mixer, OwnerPathsMultiplyTheirChannelMixes)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<OwnerKey, ChannelMix>> mixes;
+        float left;   // of the ramp's first left sample L (its right is -L)
+        float right;
+    } cases[] = {
+        {"none", {}, 1, -1},
+        {"owner half", {{10, {0.5f, 0, 0.5f, 0}}}, 0.5f, -0.5f},
+        {"owner and parent", {{10, {0.5f, 0, 0.5f, 0}}, {20, {0.5f, 0, 0.5f, 0}}}, 0.25f, -0.25f},
+        {"grandparent and global", {{30, {0.5f, 0, 1, 0}}, {kEveryone, {1, 0, 0.5f, 0}}}, 0.5f, -0.5f},
+        {"swap at the owner", {{10, {0, 1, 0, 1}}}, -1, 1},
+        // Swapped inside, left only outside: the right input reaches the left.
+        {"swap then left only", {{10, {0, 1, 0, 1}}, {20, {1, 0, 0, 0}}}, -1, 0},
+        // Left only inside, then swapped: what was left now plays right.
+        {"left only then swap", {{10, {1, 0, 0, 0}}, {20, {0, 1, 0, 1}}}, 0, 1},
+        // Both inputs into the left speaker.
+        {"sum into left", {{20, {1, 1, 0, 0}}}, 0, 0},
+        {"another path", {{99, {0, 0, 0, 0}}}, 1, -1},
+    };
+    for (const auto& c : cases) {
+        Mixer m;
+        ASSERT_TRUE(m.startOwnedEvent(1, ramp(), {}, OwnerPath{10, 20, 30}));
+        for (const auto& [owner, mix] : c.mixes)
+            m.setOwnerMix(owner, mix);
+        std::vector<float> out(2 * 4);
+        m.mix(out.data(), 4);
+        EXPECT_NEAR(out[0], src(0) * c.left, 1e-6f) << c.name;
+        EXPECT_NEAR(out[1], src(0) * c.right, 1e-6f) << c.name;
+    }
+}
+
+// Stopping an owner stops what plays on its path, streams too; a sound's
+// name narrows it to that sound's event voices.
+TEST(Mixer, StoppingAnOwnerStopsEverythingBelowIt)
+{
+    Mixer m;
+    m.startOwnedEvent(1, ramp(), {}, OwnerPath{10, 20});
+    m.startOwnedEvent(2, ramp(), {}, OwnerPath{20});
+    m.startOwnedEvent(3, ramp(), {}, OwnerPath{30});
+    m.startStream(40, OwnerPath{40, 20});
+    m.stopOwned(20, SoundKey{1});
+    EXPECT_FALSE(m.isEventPlaying(1));
+    EXPECT_TRUE(m.isEventPlaying(2));
+    EXPECT_TRUE(m.isStreamActive(40));
+    m.stopOwned(20);
+    EXPECT_FALSE(m.isEventPlaying(2));
+    EXPECT_FALSE(m.isStreamActive(40));
+    EXPECT_TRUE(m.isEventPlaying(3));
+}
+
+TEST(ChannelMix, FromPercentBoundsOddLevels)
+{
+    const struct {
+        double volume, level;
+        float fraction;
+    } cases[] = {{100, 100, 1}, {50, 100, 0.5f}, {50, 50, 0.25f}, {-10, 100, 0}, {100, -10, 0},
+                 {std::nan(""), 100, 0}, {200, 100, 2}, {1e12, 100, 100}, {2147483647.0, 2147483647.0, 10000}};
+    for (const auto& c : cases) {
+        const ChannelMix m = ChannelMix::fromPercent(c.volume, c.level, 0, c.level, 0);
+        EXPECT_FLOAT_EQ(m.ll, c.fraction) << c.volume << " " << c.level;
+        EXPECT_FLOAT_EQ(m.rr, c.fraction) << c.volume << " " << c.level;
+        EXPECT_EQ(m.lr, 0.0f);
+    }
+}
+
 TEST(Mixer, StopAllSoundsSilencesEventsAndStreamsAtOnce)
 {
     Mixer m;

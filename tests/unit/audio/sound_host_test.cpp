@@ -239,7 +239,7 @@ TEST(SoundHost, ScriptSoundStartsStopsAndPansByExportedName)
     const VoiceId voice = f.host.startScriptSound(root, *ding, 0.5, 2);
     ASSERT_NE(voice, 0u);
     EXPECT_NEAR(f.host.scriptVoicePosition(voice), 500.0, 0.1);
-    f.host.setScriptSoundTransform(root, 50, -100);  // half volume, all left
+    f.host.setScriptSoundTransform(root, 50, 100, 0, 0, 0);  // half volume, the right side off
     f.player.runFrame();
     const auto& mix = f.host.lastMix();
     EXPECT_NEAR(peak(mix, 0, mix.size() / 2), 0.25f, 0.01f);
@@ -254,6 +254,42 @@ TEST(SoundHost, ScriptSoundStartsStopsAndPansByExportedName)
     // A stopped voice keeps where it stopped, and never reports its end.
     EXPECT_EQ(f.host.scriptVoicePosition(voice), heard);
     EXPECT_TRUE(f.host.takeFinishedVoices().empty());
+}
+
+// A timeline's stream goes through the mixes of its clip and of the clips
+// above it, the global one last; stopping the clip's sounds stops it until
+// its next block.
+TEST(SoundHost, StreamsFollowTheirClipsTransformsAndStops)
+{
+    const struct {
+        const char* name;
+        bool global;  // else the root's own transform
+        double volume;
+        bool silent;
+    } cases[] = {
+        {"root full", false, 100, false},
+        {"root muted", false, 0, true},
+        {"global muted", true, 0, true},
+        {"global half", true, 50, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f(streamFrames(8));
+        f.player.runFrame();
+        const DisplayObject* owner = c.global ? nullptr : &f.root();
+        f.host.setScriptSoundTransform(owner, c.volume, 100, 0, 100, 0);
+        f.player.runFrame();
+        const float heard = peak(f.host.lastMix(), 0, f.host.lastMix().size() / 2);
+        if (c.silent)
+            EXPECT_EQ(heard, 0.0f) << c.name;
+        else
+            EXPECT_GT(heard, 0.1f) << c.name;
+    }
+    Fixture f(streamFrames(8));
+    f.player.runFrame();
+    f.host.stopScriptSound(&f.root(), "");
+    EXPECT_FALSE(f.host.engine().isStreamPlaying(reinterpret_cast<std::uintptr_t>(&f.root())));
+    f.player.runFrame();
+    EXPECT_GT(peak(f.host.lastMix(), 0, f.host.lastMix().size() / 2), 0.1f);
 }
 
 // The stream as the main timeline's clock, on a manual clock: the picture

@@ -66,6 +66,30 @@ TEST(SoundLoad, StreamingSoundPlaysByItself) {
     EXPECT_GT(r.peaks[0], 0.3);
 }
 
+// start() on a loaded streaming sound moves its one playing to the offset
+// instead of adding another, and ignores loops: one completion, and never
+// two voices summed.
+TEST(SoundLoad, StartingAStreamingSoundRestartsIt) {
+    const struct {
+        const char* name;
+        std::vector<PushValue> args;
+        const char* log;
+    } cases[] = {
+        {"no offset", {}, "0\ncomplete\n"},
+        {"offset and loops", {0.1, 3.0}, "100\ncomplete\n"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        s.newSound("s").handler("s", "onSoundComplete", Script().say("complete"));
+        s.call("s", "loadSound", {std::string("plain.mp3"), true}).call("s", "start", c.args).showMember("s", "position");
+        const Played r = play(s, 8, kFiles);
+        EXPECT_EQ(r.log, c.log) << c.name;
+        ASSERT_FALSE(r.peaks.empty());
+        EXPECT_GT(r.peaks[0], 0.3) << c.name;
+        EXPECT_LT(r.peaks[0], 0.95) << c.name;
+    }
+}
+
 TEST(SoundLoad, MissingOrForeignFilesFailWithoutASound) {
     Script s;
     s.newSound("s").handler("s", "onLoad", Script().say("onLoad"));

@@ -84,6 +84,26 @@ std::vector<Case> cases() {
                      .newSound("global")
                      .show("global", "getVolume"),
                  "undefined\n30\n100\n"});
+    // Paths name clips as target paths do: "" is the calling timeline, and
+    // "_level0", "_root" and "/" the root it belongs to; "_level1" is no
+    // clip while nothing is loaded there.
+    c.push_back({"PathsAsTargetPathsNameThem",
+                 Script()
+                     .newSound("e", {std::string("")})
+                     .call("e", "setVolume", {40.0})
+                     .newSound("l", {std::string("_level0")})
+                     .show("l", "getVolume")
+                     .newSound("r", {std::string("_root")})
+                     .show("r", "getVolume")
+                     .newSound("slash", {std::string("/")})
+                     .show("slash", "getVolume")
+                     .newSound("up", {std::string("mc/..")})
+                     .show("up", "getVolume")
+                     .newSound("none", {std::string("_level1")})
+                     .show("none", "getVolume")
+                     .newSound("global")
+                     .show("global", "getVolume"),
+                 "40\n40\n40\n40\nundefined\n100\n"});
     // duration and position are not on the prototype: they appear with a sound.
     c.push_back({"DurationAndPositionAppearWithASound",
                  Script()

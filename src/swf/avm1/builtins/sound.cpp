@@ -40,21 +40,28 @@ SoundData* dataOf(NativeCall& c) {
     return o ? o->nativeAs<SoundData>() : nullptr;
 }
 
-// A target path from `start`: "a.b", "a/b", "../a", "_parent", "_root.a", "/a".
+// A target path from `start`: "a.b", "a/b", "../a", "_parent", "_root.a",
+// "/a", "_level1.a". An empty path is the calling timeline itself, as in
+// any target path.
 ClipObject* clipAtPath(Vm& vm, ClipObject* start, const QString& path) {
-    if (!start || path.isEmpty()) return nullptr;
+    if (!start) return nullptr;
     ClipObject* clip = start;
     QString p = path;
     if (p.startsWith(u'/')) {
-        clip = vm.root();
+        clip = start->rootClip(vm);
         p = p.mid(1);
     }
-    static const QRegularExpression separators(QStringLiteral("[./:]"));
-    for (const QString& part : p.split(separators, Qt::SkipEmptyParts)) {
+    // Slash paths ("a/b", "../c", "a:b") step up with ".."; dot paths split on dots.
+    static const QRegularExpression slashes(QStringLiteral("[/:]"));
+    const bool slashSyntax = path.contains(u'/') || path.contains(u':');
+    const QStringList parts = slashSyntax ? p.split(slashes, Qt::SkipEmptyParts) : p.split(u'.', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
         if (!clip) return nullptr;
-        if (part.compare(QStringLiteral("_root"), Qt::CaseInsensitive) == 0 ||
-            part.compare(QStringLiteral("_level0"), Qt::CaseInsensitive) == 0) {
-            clip = vm.root();
+        if (part.compare(QStringLiteral("_root"), Qt::CaseInsensitive) == 0) {
+            // The root of the calling code's movie (a loaded movie has its own).
+            clip = clip->rootClip(vm);
+        } else if (const int level = levelInName(part, false); level >= 0) {
+            clip = vm.level(level);
         } else if (part == QStringLiteral("..") || part.compare(QStringLiteral("_parent"), Qt::CaseInsensitive) == 0) {
             clip = clip->parentClip();
         } else if (part.compare(QStringLiteral("this"), Qt::CaseInsensitive) == 0) {
@@ -93,7 +100,15 @@ Mix* mixOf(NativeCall& c, const Owner& owner) {
 }
 
 void applyMix(NativeCall& c, const Owner& owner, const Mix& m) {
-    if (SoundPort* port = c.vm.host().sound) port->transform(owner.clip, m.volume, panOf(m));
+    SoundPort* port = c.vm.host().sound;
+    if (!port) return;
+    SoundLevels l;
+    l.volume = m.volume;
+    l.ll = m.ll;
+    l.lr = m.lr;
+    l.rr = m.rr;
+    l.rl = m.rl;
+    port->transform(owner.clip, l);
 }
 
 Value soundCtor(NativeCall& c) {
@@ -152,6 +167,7 @@ Value soundAttachSound(NativeCall& c) {
     d->sound = *sound;
     d->hasSound = true;
     d->loaded = false;
+    d->streaming = false;
     definePlaybackProperties(c, c.thisObject());
     return Value();
 }
@@ -166,6 +182,12 @@ Value soundStart(NativeCall& c) {
     if (!std::isfinite(offset) || offset < 0) offset = 0;
     double loops = c.argc() > 1 ? numberArg(c, 1) : 1;
     if (!std::isfinite(loops) || loops < 1) loops = 1;
+    // A loaded streaming sound plays once at a time: start() moves it to
+    // the offset instead of adding a playing, and it does not loop.
+    if (d->streaming) {
+        dropSound(c, d);
+        loops = 1;
+    }
     const VoiceHandle voice = port->start(owner.clip, d->sound.key, offset, static_cast<int>(std::min(loops, 65535.0)));
     if (voice == 0) return Value();
     d->voice = voice;
@@ -293,6 +315,8 @@ Value soundLoadSound(NativeCall& c) {
     d->hasSound = false;
     d->symbol.clear();
     d->bytes = 0;
+    d->loaded = false;
+    d->streaming = false;
     SoundPort* port = c.vm.host().sound;
     std::optional<SoundFile> file = port ? port->loadFile(url) : std::nullopt;
     SoundShared::Load load;
@@ -301,6 +325,7 @@ Value soundLoadSound(NativeCall& c) {
         d->sound = file->sound;
         d->hasSound = true;
         d->loaded = true;
+        d->streaming = streaming;
         d->bytes = file->bytes;
         load.ok = true;
         load.file = std::move(*file);

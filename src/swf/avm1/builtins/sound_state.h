@@ -28,6 +28,7 @@ public:
     VoiceHandle voice = 0;      // the newest playing this object started
     double lastPositionMs = 0;  // where it was when last seen
     bool loaded = false;        // the sound came from loadSound
+    bool streaming = false;     // ... as a streaming sound: one playing at most
     double bytes = 0;
 };
 

@@ -24,6 +24,8 @@ audio::TimelineSoundHost* ScriptSoundPort::sounds() const {
     return dynamic_cast<audio::TimelineSoundHost*>(stage_.soundHost());
 }
 
+// The display object behind a clip (null once it left the stage); the main
+// movie's root for no clip.
 const DisplayObject* ScriptSoundPort::displayOf(ClipObject* owner) const {
     auto* dc = dynamic_cast<DisplayClip*>(owner);
     return dc ? dc->display() : &stage_.root();
@@ -75,11 +77,17 @@ std::optional<SoundFile> ScriptSoundPort::loadFile(const QString& url) {
 
 VoiceHandle ScriptSoundPort::start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops) {
     audio::TimelineSoundHost* s = sounds();
-    return s ? s->startScriptSound(displayOf(owner), key, offsetSeconds, loops) : 0;
+    // What the global sound starts belongs to the main movie's root.
+    const DisplayObject* display = displayOf(owner);
+    return s && display ? s->startScriptSound(display, key, offsetSeconds, loops) : 0;
 }
 
 void ScriptSoundPort::stop(ClipObject* owner, const QString& symbol) {
-    if (audio::TimelineSoundHost* s = sounds()) s->stopScriptSound(displayOf(owner), symbol.toStdString());
+    audio::TimelineSoundHost* s = sounds();
+    const DisplayObject* display = owner ? displayOf(owner) : nullptr;
+    // A clip that has left the stage has no sounds left to stop; only the
+    // global sound (no owner) stops everything.
+    if (s && (display || !owner)) s->stopScriptSound(display, symbol.toStdString());
 }
 
 void ScriptSoundPort::stopVoice(VoiceHandle voice) {
@@ -101,8 +109,10 @@ std::vector<VoiceHandle> ScriptSoundPort::finishedVoices() {
     return s ? s->takeFinishedVoices() : std::vector<VoiceHandle>{};
 }
 
-void ScriptSoundPort::transform(ClipObject* owner, double volume, double pan) {
-    if (audio::TimelineSoundHost* s = sounds()) s->setScriptSoundTransform(displayOf(owner), volume, pan);
+void ScriptSoundPort::transform(ClipObject* owner, const SoundLevels& l) {
+    audio::TimelineSoundHost* s = sounds();
+    const DisplayObject* display = owner ? displayOf(owner) : nullptr;
+    if (s && (display || !owner)) s->setScriptSoundTransform(display, l.volume, l.ll, l.lr, l.rr, l.rl);
 }
 
 void ScriptSoundPort::ownerRemoved(const DisplayObject& obj) {

@@ -33,7 +33,7 @@ public:
     bool isPlaying(VoiceHandle voice) const override;
     double position(VoiceHandle voice) const override;
     std::vector<VoiceHandle> finishedVoices() override;
-    void transform(ClipObject* owner, double volume, double pan) override;
+    void transform(ClipObject* owner, const SoundLevels& levels) override;
 
     // A clip left the stage: the sounds scripts started on it stop.
     void ownerRemoved(const DisplayObject& obj);
