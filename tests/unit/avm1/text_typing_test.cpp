@@ -193,5 +193,34 @@ TEST(TextTyping, APressFocusesTheFieldUnderIt) {
     }
 }
 
+// Moving the mouse with the button held after a press in a field selects
+// from where it went down to under the pointer, past the field's ends too;
+// once the button is up, moving selects nothing more.
+TEST(TextTyping, DraggingSelects) {
+    const struct {
+        double from, to;  // stage pixels across the middle of the field
+        const char* traced;
+    } cases[] = {
+        {15, 45, "end abcdef 1 4\n"},
+        {45, 15, "end abcdef 1 4\n"},
+        {25, 300, "end abcdef 2 6\n"},
+        {25, -50, "end abcdef 0 2\n"},
+        {25, 25, "end abcdef 2 2\n"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto player = testing::startPlayer(typingMovie("", "abcdef"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        player->stage()->mouseMove(c.from * 20, 200);
+        player->stage()->mouseDown(c.from * 20, 200);
+        player->stage()->mouseMove(c.to * 20, 200);
+        player->stage()->mouseUp(c.to * 20, 200);
+        player->stage()->mouseMove(c.from * 20, 200);
+        player->runFrame();
+        EXPECT_EQ(log, c.traced) << c.from << " " << c.to;
+    }
+}
+
 }  // namespace
 }  // namespace swf

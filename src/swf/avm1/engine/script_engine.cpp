@@ -446,6 +446,7 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
     if (!vm_) return;
     runScriptEntry(*vm_, [&] {
         updateDrag();
+        if (kind == MouseEventKind::Move) dragFieldSelection();
         QString name;
         std::vector<Value> args{Value()};
         switch (kind) {

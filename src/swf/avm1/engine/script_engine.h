@@ -197,6 +197,10 @@ private:
     void fieldChanged(DisplayClip& field);
     // The topmost text field under a stage point that can take the focus.
     DisplayObject* focusableFieldAt(DisplayObject& obj, double x, double y);
+    // The field a press went into: while the button is held, moving the
+    // mouse selects from where it went down to under the pointer.
+    std::weak_ptr<DisplayObject> selecting_;
+    void dragFieldSelection();
     bool canTakeFocus(DisplayClip& clip);
     struct TabStop {
         DisplayObject* obj;

@@ -68,6 +68,7 @@ void ScriptEngine::pointerPressed(double stageX, double stageY) {
     if (!vm_ || !stage_) return;
     runScriptEntry(*vm_, [&] {
         DisplayObject* field = focusableFieldAt(stage_->root(), stageX, stageY);
+        selecting_.reset();
         const auto current = focus_.lock();
         // A press elsewhere takes the focus away from what had it.
         if (!field) {
@@ -83,7 +84,18 @@ void ScriptEngine::pointerPressed(double stageX, double stageY) {
         const QPointF local = clip->globalToLocal(QPointF(stageX / 20.0, stageY / 20.0));
         const int at = clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0);
         clip->setFieldSelection(at, at);
+        selecting_ = held;
     });
+}
+
+void ScriptEngine::dragFieldSelection() {
+    auto field = selecting_.lock();
+    if (!field || field->removed() || !stage_->mouseIsDown() || focus_.lock() != field) return;
+    DisplayClip* clip = clipFor(field.get());
+    int anchor, caret;
+    if (!clip || !clip->fieldSelection(anchor, caret)) return;
+    const QPointF local = clip->globalToLocal(QPointF(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0));
+    clip->setFieldSelection(anchor, clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0));
 }
 
 }  // namespace swf::avm1
