@@ -109,10 +109,14 @@ std::vector<std::vector<InputEvent>> loadInputEvents(const QString& path, QStrin
                                                        : InputEvent::Type::KeyUp;
             e.keyCode = keyCodeFor(o.value(QStringLiteral("key")), &e.charCode);
         } else if (type == QStringLiteral("TextInput")) {
+            // The character as a string ("a", or a surrogate pair) or as a number.
             e.type = InputEvent::Type::TextInput;
-            e.charCode = o.value(QStringLiteral("codepoint")).toString().isEmpty()
-                             ? o.value(QStringLiteral("codepoint")).toInt()
-                             : o.value(QStringLiteral("codepoint")).toString().at(0).unicode();
+            const QJsonValue cp = o.value(QStringLiteral("codepoint"));
+            const QList<uint> ucs = cp.toString().toUcs4();
+            e.charCode = cp.isString() ? (ucs.isEmpty() ? 0 : int(ucs.front())) : cp.toInt();
+        } else if (type == QStringLiteral("TextControl")) {
+            e.type = InputEvent::Type::TextControl;
+            e.control = textControlNamed(o.value(QStringLiteral("code")).toString().toStdString());
         }
         if (e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp) {
             const QString btn = o.value(QStringLiteral("btn")).toString(QStringLiteral("Left"));

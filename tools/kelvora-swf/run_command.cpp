@@ -256,6 +256,13 @@ int runMovie(const QStringList& args) {
                 case InputEvent::Type::KeyUp:
                     player.keyUp(e.keyCode, e.charCode);
                     break;
+                case InputEvent::Type::TextInput:
+                    if (e.charCode > 0) player.textInput(char32_t(e.charCode));
+                    break;
+                case InputEvent::Type::TextControl:
+                    // Editing keys the player does not know are left alone.
+                    if (e.control) player.textControl(*e.control);
+                    break;
                 default:
                     break;
             }

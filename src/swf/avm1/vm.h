@@ -120,6 +120,8 @@ struct VmHost {
     // or a path (null or undefined clears it); false when that cannot have it.
     std::function<Value()> focus;
     std::function<bool(const Value&)> setFocus;
+    // System.setClipboard: the text a reader's Paste puts into a field.
+    std::function<void(const QString&)> setClipboard;
     // Mouse.show / hide: whether the pointer shows over the stage.
     std::function<void(bool visible)> pointerVisible;
     // Stage size in pixels (Stage.width / height).

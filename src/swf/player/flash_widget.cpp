@@ -14,6 +14,7 @@
 #include "swf/player/engine_hosts.h"
 #include "swf/player/key_codes.h"
 #include "swf/player/player.h"
+#include "swf/player/text_keys.h"
 #include "swf/timeline/movie_definition.h"
 
 namespace swf {
@@ -217,8 +218,24 @@ void FlashWidget::keyPressEvent(QKeyEvent* event) {
     if (d->player) {
         QString t = event->text();
         d->player->keyDown(flashKeyCode(event->key()), t.isEmpty() ? 0 : int(t.at(0).unicode()));
+        // Then the focused field takes the press: an editing key, or the
+        // characters typed (after the key listeners heard the key, as Flash
+        // tells them before the field changes).
+        if (const std::optional<TextControl> code = textControlFor(*event)) {
+            d->player->textControl(*code);
+        } else {
+            for (const char32_t c : typedText(*event).toStdU32String()) d->player->textInput(c);
+        }
+        update();
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FlashWidget::focusNextPrevChild(bool next) {
+    // While a movie plays, Tab and Shift+Tab are its own: they move the focus
+    // among its fields and buttons, not out of the control.
+    if (d->player) return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void FlashWidget::keyReleaseEvent(QKeyEvent* event) {

@@ -411,6 +411,14 @@ void Player::keyUp(int code, int ch) {
     if (stage_ && started_) stage_->keyUp(code, ch);
 }
 
+void Player::textInput(char32_t codepoint) {
+    if (stage_ && started_) stage_->textInput(codepoint);
+}
+
+void Player::textControl(TextControl code) {
+    if (stage_ && started_) stage_->textControl(code);
+}
+
 bool Player::cursorOverButton() const { return stage_ && stage_->overButton(); }
 
 bool Player::pointerHidden() const { return scriptHost_ && scriptHost_->pointerHidden(); }

@@ -120,6 +120,9 @@ class Player {
     void mouseWheel(int lines);
     void keyDown(int flashKeyCode, int charCode);
     void keyUp(int flashKeyCode, int charCode);
+    // Typing into the focused text field: a character, or an editing key.
+    void textInput(char32_t codepoint);
+    void textControl(TextControl code);
     bool cursorOverButton() const;
     // The movie hid the pointer (Mouse.hide()): the window shows none.
     bool pointerHidden() const;

@@ -283,6 +283,7 @@ struct Line {
     double width = 0, ascent = 0, descent = 0, leading = 0;
     int align = 0;
     bool endsParagraph = false;  // the last line of its paragraph
+    int chars = 0;               // characters of the text it shows (a tab is one)
 };
 
 class FieldLayout {
@@ -486,6 +487,7 @@ std::vector<Piece> layoutField(const EditTextObject& field,
         auto addPiece = [&](const QString& str, const TextFormat& f, double a, double d) {
             Piece pc{str, f, layout.width(str, f)};
             line.width += pc.width;
+            line.chars += int(str.size());
             line.ascent = std::max(line.ascent, a);
             line.descent = std::max(line.descent, d);
             line.pieces.push_back(std::move(pc));
@@ -515,6 +517,7 @@ std::vector<Piece> layoutField(const EditTextObject& field,
                 auto next = std::upper_bound(para.tabStops.begin(), para.tabStops.end(), at);
                 if (next != para.tabStops.end()) {
                     line.width += *next - at;
+                    ++line.chars;
                     line.ascent = std::max(line.ascent, a);
                     line.descent = std::max(line.descent, d);
                     line.pieces.push_back(Piece{QString(), run.format, *next - at});
@@ -577,6 +580,32 @@ std::vector<Piece> layoutField(const EditTextObject& field,
             metrics->width = std::max(metrics->width, line.align == 0 ? line.width : visibleWidth(line));
             metrics->lineHeights.push_back(line.ascent + line.descent + line.leading);
             metrics->lineLeadings.push_back(line.leading);
+        }
+        // Where each line's characters stand, placed as drawn (alignment
+        // included): what the caret and a click on the text go by.
+        metrics->lineStarts.clear();
+        metrics->lineEdges.clear();
+        int first = 0;
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const Line& line = lines[li];
+            const auto [left, right] = spans[li];
+            double x = left;
+            const double w = visibleWidth(line);
+            if (line.align == 1) x = right - w;
+            else if (line.align == 2) x = left + (std::max(0.0, right - left) - w) / 2;
+            std::vector<double> edges{x};
+            for (const Piece& pc : line.pieces) {
+                if (pc.text.isEmpty() && pc.width > 0) {
+                    edges.push_back(edges.back() + pc.width);  // a tab to its stop
+                    continue;
+                }
+                for (int k = 0; k < pc.text.size(); ++k)
+                    edges.push_back(edges.back() + layout.width(pc.text.mid(k, 1), pc.format));
+            }
+            metrics->lineStarts.push_back(first);
+            metrics->lineEdges.push_back(std::move(edges));
+            // A paragraph's last line ends with its '\r'.
+            first += line.chars + (line.endsParagraph ? 1 : 0);
         }
         return {};
     }

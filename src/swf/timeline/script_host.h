@@ -48,6 +48,7 @@
 #include <string>
 
 #include "swf/parse/tags_display.h"
+#include "swf/timeline/text_control.h"
 
 namespace swf {
 
@@ -118,6 +119,13 @@ class ScriptHost {
     virtual void keyEvent(bool down, int keyCode, int charCode) {
         (void)down, (void)keyCode, (void)charCode;
     }
+    // A character typed, and an editing key pressed, for the field that has
+    // the keyboard focus (after the key's own keyEvent).
+    virtual void textInput(char32_t codepoint) { (void)codepoint; }
+    virtual void textControl(TextControl code) { (void)code; }
+    // The left button went down at a stage point (twips), before any clip or
+    // button hears it: the keyboard focus follows the press.
+    virtual void pointerPressed(double stageX, double stageY) { (void)stageX, (void)stageY; }
 
     // True when a movie clip has an unload handler a script gave it (onUnload),
     // which delays its removal (see DisplayObject::pendingRemoval).

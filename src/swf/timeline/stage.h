@@ -31,6 +31,11 @@ struct TextMetrics {
     double width = 0;
     std::vector<double> lineHeights;  // ascent + descent + leading per line
     std::vector<double> lineLeadings;
+    // Per line, for the caret: the index in the field's text of its first
+    // character, and the x (field space, twips, unscrolled) of every edge
+    // between its characters, from the first one's left to the last one's right.
+    std::vector<int> lineStarts;
+    std::vector<std::vector<double>> lineEdges;
 };
 
 class ShapeQuery {
@@ -159,6 +164,9 @@ class Stage {
     void mouseWheel(int lines);
     void keyDown(int keyCode, int charCode);
     void keyUp(int keyCode, int charCode);
+    // Typing into the focused text field: a character, or an editing key.
+    void textInput(char32_t codepoint);
+    void textControl(TextControl code);
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     bool mouseIsDown() const { return mouseDown_; }

@@ -317,6 +317,7 @@ void Stage::mouseDown(double x, double y) {
     pointerKnown_ = true;
     mouseDown_ = true;
     setHover(topButtonAt(x, y));
+    if (script_) script_->pointerPressed(x, y);
     // Mouse listeners and clip mouseDown handlers hear the press before the button.
     clipMouseEvent(ClipEventMouseDown);
     if (script_) script_->mouseEvent(MouseEventKind::Down, x / 20.0, y / 20.0, 0);
@@ -452,6 +453,16 @@ void Stage::keyDown(int keyCode, int charCode) {
 void Stage::keyUp(int keyCode, int charCode) {
     broadcastClipEvent(*root_, ClipEventKeyUp, 0);
     if (script_) script_->keyEvent(false, keyCode, charCode);
+    drainActions();
+}
+
+void Stage::textInput(char32_t codepoint) {
+    if (script_) script_->textInput(codepoint);
+    drainActions();
+}
+
+void Stage::textControl(TextControl code) {
+    if (script_) script_->textControl(code);
     drainActions();
 }
 

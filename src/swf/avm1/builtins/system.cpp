@@ -7,6 +7,13 @@ namespace swf::avm1::builtins {
 namespace {
 
 Value systemNoop(NativeCall&) { return Value(); }
+
+// System.setClipboard(text): what a reader's Paste puts into a field.
+Value systemSetClipboard(NativeCall& c) {
+    if (c.vm.host().setClipboard) c.vm.host().setClipboard(c.vm.toString(c.arg(0)));
+    return Value();
+}
+
 Value systemTrue(NativeCall&) { return Value(true); }
 
 }  // namespace
@@ -51,7 +58,7 @@ void installSystem(Vm& vm) {
     vm.defineMethod(security, QStringLiteral("loadPolicyFile"), systemNoop, kBuiltin);
     system->define(vm, QStringLiteral("security"), Value(security));
     system->define(vm, QStringLiteral("useCodepage"), Value(false));
-    vm.defineMethod(system, QStringLiteral("setClipboard"), systemNoop, kBuiltin);
+    vm.defineMethod(system, QStringLiteral("setClipboard"), systemSetClipboard, kBuiltin);
     vm.defineMethod(system, QStringLiteral("showSettings"), systemNoop, kBuiltin);
     defineGlobal(vm, QStringLiteral("System"), Value(system), 6);
 }

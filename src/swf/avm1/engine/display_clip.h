@@ -9,6 +9,7 @@
 #include <span>
 
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/engine/field_editing.h"
 #include "swf/avm1/engine/text_document.h"
 #include "swf/parse/records.h"
 
@@ -162,6 +163,17 @@ public:
     void replaceFieldSelection(Vm& vm, const QString& text) override;
     void clearVideo() override;
 
+    // Typing (display_clip_typing.cpp). An input field a reader can type
+    // into: of type "input" and selectable.
+    bool takesTyping() const;
+    // A reader's typed text, and an editing key (Copy and Cut fill
+    // `clipboard`, Paste reads it): true when the field's text changed.
+    bool typeIntoField(Vm& vm, const QString& typed);
+    bool editFieldKey(Vm& vm, TextControl code, QString& clipboard);
+    // The index of the character edge nearest a point in the field's own
+    // space (twips), as a click puts the caret there.
+    int fieldIndexAt(double x, double y);
+
     // An autoSize field's box fitted to its text (after every change of the
     // text, its format or the field's layout, and as its bound variable moves).
     void fitField();
@@ -245,6 +257,9 @@ private:
     TextDocument& document() const;
     TextState& antiAlias();
     void documentChanged();
+    bool applyFieldEdit(Vm& vm, const FieldEdit& edit);
+    // Scrolls the field so that the caret's line and place are in view.
+    void scrollToCaret();
 };
 
 }  // namespace swf::avm1

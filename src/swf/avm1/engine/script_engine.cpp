@@ -110,6 +110,7 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.keyIsToggled = [this](int code) { return (code == 20 && toggled_[1]) || (code == 144 && toggled_[0]); };
     host.focus = [this] { return focusPath(); };
     host.setFocus = [this](const Value& target) { return setFocus(target); };
+    host.setClipboard = [this](const QString& text) { clipboard_ = text; };
     host.pointerVisible = [this](bool visible) { pointerHidden_ = !visible; };
     host.stageWidth = [this] { return stage_->movie().header().frameSize.width() / 20.0; };
     host.stageHeight = [this] { return stage_->movie().header().frameSize.height() / 20.0; };
@@ -445,6 +446,7 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
     if (!vm_) return;
     runScriptEntry(*vm_, [&] {
         updateDrag();
+        if (kind == MouseEventKind::Move) dragFieldSelection();
         QString name;
         std::vector<Value> args{Value()};
         switch (kind) {

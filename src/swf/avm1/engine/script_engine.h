@@ -74,6 +74,9 @@ public:
     void timePassed(double ms) override;
     void mouseEvent(MouseEventKind kind, double stageX, double stageY, int wheelDelta) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
+    void textInput(char32_t codepoint) override;
+    void textControl(TextControl code) override;
+    void pointerPressed(double stageX, double stageY) override;
     bool clipIsButton(const MovieClip& clip) const override;
     const DisplayObject* hitAreaOf(const MovieClip& clip) const override;
     bool hasUnloadHandler(const MovieClip& clip) const override;
@@ -186,6 +189,18 @@ private:
     QString fileText(const std::vector<uint8_t>& bytes) const;
     std::vector<LoadedClip> awaitingInit_;  // onLoadInit after their first frame
     std::weak_ptr<DisplayObject> focus_;
+    // What a reader's Copy or Cut, or System.setClipboard, left for Paste.
+    QString clipboard_;
+    // Typing (script_engine_typing.cpp): the focused field that takes it,
+    // and its onChanged, told once per edit that changed the text.
+    DisplayClip* typingField();
+    void fieldChanged(DisplayClip& field);
+    // The topmost text field under a stage point that can take the focus.
+    DisplayObject* focusableFieldAt(DisplayObject& obj, double x, double y);
+    // The field a press went into: while the button is held, moving the
+    // mouse selects from where it went down to under the pointer.
+    std::weak_ptr<DisplayObject> selecting_;
+    void dragFieldSelection();
     bool canTakeFocus(DisplayClip& clip);
     struct TabStop {
         DisplayObject* obj;

@@ -1,0 +1,158 @@
+// A reader typing into a focused input field: the edit worked out on the
+// field's text (field_editing.h) goes into its document in the new-text
+// format, the bound variable takes the new text, and the field scrolls to
+// keep the caret in view.
+
+#include <algorithm>
+#include <cmath>
+
+#include "display_clip.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline/stage.h"
+
+namespace swf::avm1 {
+
+namespace {
+
+// Text that ends in a new paragraph lays out no line for the empty one after
+// it, but the caret stands there, on a line as high as the one before.
+void addCaretLine(TextMetrics& m, const QString& text) {
+    if (m.lineStarts.empty() || m.lineHeights.size() != m.lineStarts.size() || text.isEmpty() ||
+        text.back() != u'\r' || m.lineStarts.back() >= int(text.size()))
+        return;
+    m.lineStarts.push_back(int(text.size()));
+    m.lineHeights.push_back(m.lineHeights.back());
+    m.lineLeadings.push_back(m.lineLeadings.back());
+    const std::vector<double>& last = m.lineEdges.back();
+    m.lineEdges.push_back({last.empty() ? 0.0 : last.front()});
+}
+
+}  // namespace
+
+bool DisplayClip::takesTyping() const {
+    const EditTextObject* t = editText();
+    return t && !t->props().readOnly && !t->props().noSelect;
+}
+
+bool DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
+    if (!takesTyping()) return false;
+    syncBoundText(vm, false);
+    const DefineEditText& d = editText()->props();
+    EditRules rules;
+    rules.multiline = d.multiline;
+    rules.password = d.password;
+    if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
+    rules.restrict = text_.restrict;
+    return applyFieldEdit(vm, typedEdit(document().text(), text_.anchor, text_.caret, typed, rules));
+}
+
+bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
+    if (!takesTyping()) return false;
+    syncBoundText(vm, false);
+    const DefineEditText& d = editText()->props();
+    EditRules rules;
+    rules.multiline = d.multiline;
+    rules.password = d.password;
+    if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
+    rules.restrict = text_.restrict;
+    const FieldEdit edit = controlEdit(document().text(), text_.anchor, text_.caret, code, clipboard, rules);
+    if (edit.copied) clipboard = *edit.copied;
+    return applyFieldEdit(vm, edit);
+}
+
+bool DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
+    TextDocument& doc = document();
+    bool changed = false;
+    if (edit.replaces && (edit.end > edit.begin || !edit.insert.isEmpty())) {
+        // What a reader types takes the new-text format.
+        doc.replace(edit.begin, edit.end, edit.insert, &doc.newFormat);
+        changed = true;
+        documentChanged();
+        // A bound field's variable follows what the reader typed (markup for
+        // an HTML field), and the field does not read it back as a change.
+        if (!variableName().isEmpty()) {
+            writeVariable(vm, Value(text_.html ? doc.html() : doc.text()));
+            if (Value cur; readVariable(vm, cur)) text_.bound = cur;
+        }
+    }
+    const int n = doc.length();
+    text_.anchor = std::clamp(edit.anchor, 0, n);
+    text_.caret = std::clamp(edit.caret, 0, n);
+    scrollToCaret();
+    return changed;
+}
+
+void DisplayClip::scrollToCaret() {
+    EditTextObject* t = editText();
+    if (!t) return;
+    TextMetrics m;
+    measureField(m);
+    addCaretLine(m, document().text());
+    const int lines = int(m.lineStarts.size());
+    if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return;
+    // The caret's line: the last one starting at or before it.
+    int line = 0;
+    while (line + 1 < lines && m.lineStarts[size_t(line + 1)] <= text_.caret) ++line;
+    const DefineEditText& d = t->props();
+    // Vertically: the first line shown moves up to the caret's, or down until
+    // the caret's line fits in the box inside its gutters.
+    const double room = d.bounds.height() - 80;
+    auto lastShown = [&](int first) {
+        double used = 0;
+        int last = first;
+        for (int i = first; i < lines; ++i) {
+            const double h = m.lineHeights[size_t(i)] - m.lineLeadings[size_t(i)];
+            if (i > first && used + h > room) break;
+            used += m.lineHeights[size_t(i)];
+            last = i;
+        }
+        return last;
+    };
+    int first = std::clamp(t->scrollV - 1, 0, lines - 1);
+    if (line < first) first = line;
+    while (first < line && lastShown(first) < line) ++first;
+    // Horizontally: the caret stays inside the gutters.
+    const std::vector<double>& edges = m.lineEdges[size_t(line)];
+    int scrollH = t->scrollH;
+    if (!edges.empty()) {
+        const size_t at = size_t(std::clamp(text_.caret - m.lineStarts[size_t(line)], 0, int(edges.size()) - 1));
+        const double x = edges[at];
+        const double left = d.bounds.xMin + 40 + scrollH * 20.0;
+        const double right = d.bounds.xMax - 40 + scrollH * 20.0;
+        if (x < left) scrollH = int(std::floor((x - d.bounds.xMin - 40) / 20.0));
+        else if (x > right) scrollH = int(std::ceil((x - d.bounds.xMax + 40) / 20.0));
+        const double over = std::round((m.width - (d.bounds.width() - 80)) / 20.0);
+        scrollH = std::clamp(scrollH, 0, std::max(0, int(std::clamp(over, 0.0, 1e6))));
+    }
+    if (first + 1 != t->scrollV || scrollH != t->scrollH) {
+        t->scrollV = first + 1;
+        t->scrollH = scrollH;
+        t->markChanged();
+    }
+}
+
+int DisplayClip::fieldIndexAt(double x, double y) {
+    EditTextObject* t = editText();
+    if (!t) return 0;
+    TextMetrics m;
+    measureField(m);
+    addCaretLine(m, document().text());
+    const int lines = int(m.lineStarts.size());
+    if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return document().length();
+    const DefineEditText& d = t->props();
+    // Lines from the first one shown, down from the top gutter.
+    int line = std::clamp(t->scrollV - 1, 0, lines - 1);
+    double top = d.bounds.yMin + 40;
+    while (line + 1 < lines && y >= top + m.lineHeights[size_t(line)]) {
+        top += m.lineHeights[size_t(line)];
+        ++line;
+    }
+    const std::vector<double>& edges = m.lineEdges[size_t(line)];
+    const double px = x + t->scrollH * 20.0;
+    size_t best = 0;
+    for (size_t i = 1; i < edges.size(); ++i)
+        if (std::abs(edges[i] - px) < std::abs(edges[best] - px)) best = i;
+    return std::clamp(m.lineStarts[size_t(line)] + int(best), 0, document().length());
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,206 @@
+#include "field_editing.h"
+
+#include <algorithm>
+
+#include "text_restrict.h"
+
+namespace swf::avm1 {
+
+namespace {
+
+bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+int lineStart(const QString& text, int i) {
+    while (i > 0 && !isBreak(text[i - 1])) --i;
+    return i;
+}
+
+int lineEnd(const QString& text, int i) {
+    const int n = int(text.size());
+    while (i < n && !isBreak(text[i])) ++i;
+    return i;
+}
+
+// The start of the word before `i`: back over what is not a word, then over
+// the word.
+int wordLeft(const QString& text, int i) {
+    while (i > 0 && !isWordChar(text[i - 1])) --i;
+    while (i > 0 && isWordChar(text[i - 1])) --i;
+    return i;
+}
+
+// The start of the next word after `i`: over the word, then over the gap.
+int wordRight(const QString& text, int i) {
+    const int n = int(text.size());
+    while (i < n && isWordChar(text[i])) ++i;
+    while (i < n && !isWordChar(text[i])) ++i;
+    return i;
+}
+
+// The same column on the line above (-1) or below (+1), at most that line's
+// end; the caret stays on the first line going up and the last going down.
+int verticalMove(const QString& text, int i, int direction) {
+    const int start = lineStart(text, i);
+    const int column = i - start;
+    if (direction < 0) {
+        if (start == 0) return i;
+        const int above = lineStart(text, start - 1);
+        return std::min(above + column, start - 1);
+    }
+    const int end = lineEnd(text, i);
+    if (end >= int(text.size())) return i;
+    const int below = end + 1;
+    return std::min(below + column, lineEnd(text, below));
+}
+
+FieldEdit unchanged(int anchor, int caret) {
+    FieldEdit e;
+    e.anchor = anchor;
+    e.caret = caret;
+    return e;
+}
+
+FieldEdit replacement(int begin, int end, const QString& insert) {
+    FieldEdit e;
+    e.replaces = true;
+    e.begin = begin;
+    e.end = end;
+    e.insert = insert;
+    e.anchor = e.caret = begin + int(insert.size());
+    return e;
+}
+
+// Where a move puts the caret from `from`.
+int moved(const QString& text, int from, TextControl code) {
+    using T = TextControl;
+    const int n = int(text.size());
+    switch (code) {
+        case T::MoveLeft:
+        case T::SelectLeft:
+            return std::max(0, from - 1);
+        case T::MoveRight:
+        case T::SelectRight:
+            return std::min(n, from + 1);
+        case T::MoveLeftWord:
+        case T::SelectLeftWord:
+            return wordLeft(text, from);
+        case T::MoveRightWord:
+        case T::SelectRightWord:
+            return wordRight(text, from);
+        case T::MoveLineStart:
+        case T::SelectLineStart:
+            return lineStart(text, from);
+        case T::MoveLineEnd:
+        case T::SelectLineEnd:
+            return lineEnd(text, from);
+        case T::MoveTextStart:
+        case T::SelectTextStart:
+            return 0;
+        case T::MoveTextEnd:
+        case T::SelectTextEnd:
+            return n;
+        case T::MoveUp:
+        case T::SelectUp:
+            return verticalMove(text, from, -1);
+        case T::MoveDown:
+        case T::SelectDown:
+            return verticalMove(text, from, 1);
+        default:
+            return from;
+    }
+}
+
+}  // namespace
+
+FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed, const EditRules& rules) {
+    const int n = int(text.size());
+    anchor = std::clamp(anchor, 0, n);
+    caret = std::clamp(caret, 0, n);
+    const int begin = std::min(anchor, caret), end = std::max(anchor, caret);
+    QString in = rules.restrict ? TextRestrict(*rules.restrict).filter(typed) : typed;
+    // A single-line field keeps what comes in on one line.
+    if (!rules.multiline) in.remove(QChar(u'\r')).remove(QChar(u'\n'));
+    if (rules.maxChars) {
+        const int room = std::max(0, *rules.maxChars - (n - (end - begin)));
+        in.truncate(room);
+    }
+    // Nothing let in leaves the selection where it is.
+    if (in.isEmpty()) return unchanged(anchor, caret);
+    return replacement(begin, end, in);
+}
+
+FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code, const QString& clipboard,
+                      const EditRules& rules) {
+    using T = TextControl;
+    const int n = int(text.size());
+    anchor = std::clamp(anchor, 0, n);
+    caret = std::clamp(caret, 0, n);
+    const int begin = std::min(anchor, caret), end = std::max(anchor, caret);
+    const bool selected = begin != end;
+    switch (code) {
+        case T::MoveLeft:
+        case T::MoveRight: {
+            // A selection collapses to its edge on the side of the move.
+            if (selected) return unchanged(code == T::MoveLeft ? begin : end, code == T::MoveLeft ? begin : end);
+            const int at = moved(text, caret, code);
+            return unchanged(at, at);
+        }
+        case T::MoveLeftWord:
+        case T::MoveRightWord:
+        case T::MoveLineStart:
+        case T::MoveLineEnd:
+        case T::MoveTextStart:
+        case T::MoveTextEnd:
+        case T::MoveUp:
+        case T::MoveDown: {
+            const bool leftward = code == T::MoveLeftWord || code == T::MoveLineStart || code == T::MoveTextStart ||
+                                  code == T::MoveUp;
+            const int at = moved(text, selected ? (leftward ? begin : end) : caret, code);
+            return unchanged(at, at);
+        }
+        case T::SelectLeft:
+        case T::SelectRight:
+        case T::SelectLeftWord:
+        case T::SelectRightWord:
+        case T::SelectLineStart:
+        case T::SelectLineEnd:
+        case T::SelectTextStart:
+        case T::SelectTextEnd:
+        case T::SelectUp:
+        case T::SelectDown:
+            return unchanged(anchor, moved(text, caret, code));
+        case T::SelectAll:
+            return unchanged(0, n);
+        case T::Copy:
+        case T::Cut: {
+            // A password field gives nothing away.
+            if (rules.password || !selected) return unchanged(anchor, caret);
+            FieldEdit e = code == T::Cut ? replacement(begin, end, QString()) : unchanged(anchor, caret);
+            e.copied = text.mid(begin, end - begin);
+            return e;
+        }
+        case T::Paste:
+            return typedEdit(text, anchor, caret, clipboard, rules);
+        case T::Backspace:
+        case T::BackspaceWord:
+            if (selected) return replacement(begin, end, QString());
+            if (caret == 0) return unchanged(anchor, caret);
+            return replacement(code == T::Backspace ? caret - 1 : wordLeft(text, caret), caret, QString());
+        case T::Delete:
+        case T::DeleteWord:
+            if (selected) return replacement(begin, end, QString());
+            if (caret == n) return unchanged(anchor, caret);
+            return replacement(caret, code == T::Delete ? caret + 1 : wordRight(text, caret), QString());
+        case T::Enter: {
+            // A new paragraph in multiline fields; single-line fields take no Enter.
+            if (!rules.multiline) return unchanged(anchor, caret);
+            EditRules plain = rules;
+            plain.restrict.reset();
+            return typedEdit(text, anchor, caret, QStringLiteral("\r"), plain);
+        }
+    }
+    return unchanged(anchor, caret);
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,101 @@
+// A reader typing into the focused text field: characters and editing keys
+// go to it (after the key's own listeners heard the key), each edit that
+// changes the text tells onChanged once, afterwards, to the field and its
+// listeners; and a press of the mouse moves the focus to the field under it,
+// or away from the one that had it.
+
+#include "display_clip.h"
+#include "script_engine.h"
+#include "script_entry.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline/movie_clip.h"
+#include "swf/timeline/stage.h"
+
+namespace swf::avm1 {
+
+DisplayClip* ScriptEngine::typingField() {
+    auto obj = focus_.lock();
+    if (!vm_ || !obj || obj->removed() || obj->kind() != DisplayKind::EditText) return nullptr;
+    DisplayClip* clip = clipFor(obj.get());
+    return clip && clip->takesTyping() ? clip : nullptr;
+}
+
+void ScriptEngine::fieldChanged(DisplayClip& field) {
+    // The field is its own first listener: broadcasting reaches its own
+    // onChanged and those of the objects added with addListener.
+    const Value fn = field.get(*vm_, QStringLiteral("broadcastMessage"));
+    const Value args[] = {Value(QStringLiteral("onChanged")), Value(static_cast<Object*>(&field))};
+    if (fn.isObject()) vm_->runHandler(fn, Value(static_cast<Object*>(&field)), args);
+}
+
+void ScriptEngine::textInput(char32_t codepoint) {
+    // Control characters come as editing keys, never as text; a code point
+    // past Unicode's is no character.
+    if (codepoint < 0x20 || codepoint == 0x7f || codepoint > 0x10ffff) return;
+    DisplayClip* field = typingField();
+    if (!field) return;
+    const QString typed = QString::fromUcs4(&codepoint, 1);
+    runScriptEntry(*vm_, [&] {
+        if (field->typeIntoField(*vm_, typed)) fieldChanged(*field);
+    });
+}
+
+void ScriptEngine::textControl(TextControl code) {
+    DisplayClip* field = typingField();
+    if (!field) return;
+    runScriptEntry(*vm_, [&] {
+        if (field->editFieldKey(*vm_, code, clipboard_)) fieldChanged(*field);
+    });
+}
+
+DisplayObject* ScriptEngine::focusableFieldAt(DisplayObject& obj, double x, double y) {
+    if (obj.removed() || !obj.visible()) return nullptr;
+    if (obj.kind() == DisplayKind::EditText) {
+        DisplayClip* clip = clipFor(&obj);
+        return clip && canTakeFocus(*clip) && stage_->hitTestPoint(obj, x, y, false) ? &obj : nullptr;
+    }
+    if (obj.kind() != DisplayKind::MovieClip) return nullptr;
+    // The one drawn last, on top, wins.
+    DisplayObject* top = nullptr;
+    std::vector<DisplayObjectPtr> kids;
+    for (const auto& [d, c] : static_cast<MovieClip&>(obj).children().items()) kids.push_back(c);
+    for (const DisplayObjectPtr& k : kids)
+        if (DisplayObject* hit = focusableFieldAt(*k, x, y)) top = hit;
+    return top;
+}
+
+void ScriptEngine::pointerPressed(double stageX, double stageY) {
+    if (!vm_ || !stage_) return;
+    runScriptEntry(*vm_, [&] {
+        DisplayObject* field = focusableFieldAt(stage_->root(), stageX, stageY);
+        selecting_.reset();
+        const auto current = focus_.lock();
+        // A press elsewhere takes the focus away from what had it.
+        if (!field) {
+            if (current) moveFocus(nullptr);
+            return;
+        }
+        if (current.get() != field) moveFocus(field);
+        // The caret goes where the field was pressed, nothing selected.
+        auto held = focus_.lock();
+        if (held.get() != field) return;
+        DisplayClip* clip = clipFor(field);
+        if (!clip) return;
+        const QPointF local = clip->globalToLocal(QPointF(stageX / 20.0, stageY / 20.0));
+        const int at = clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0);
+        clip->setFieldSelection(at, at);
+        selecting_ = held;
+    });
+}
+
+void ScriptEngine::dragFieldSelection() {
+    auto field = selecting_.lock();
+    if (!field || field->removed() || !stage_->mouseIsDown() || focus_.lock() != field) return;
+    DisplayClip* clip = clipFor(field.get());
+    int anchor, caret;
+    if (!clip || !clip->fieldSelection(anchor, caret)) return;
+    const QPointF local = clip->globalToLocal(QPointF(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0));
+    clip->setFieldSelection(anchor, clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0));
+}
+
+}  // namespace swf::avm1

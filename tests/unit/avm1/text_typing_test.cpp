@@ -1,0 +1,226 @@
+// A reader typing into input fields: characters and editing keys go to the
+// focused field, which must be an input field that can be selected; maxChars,
+// restrict, multiline and password rule what goes in; the bound variable
+// follows; onChanged is told once per edit, afterwards, the field's own first
+// and then its listeners; the view scrolls to the caret; a press of the mouse
+// puts the focus (and the caret) in the field under it, or takes it away.
+// Letters of the box font are 10 px wide, lines 20 px high.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "played_trace.h"
+#include "swfw/swfw.h"
+#include "text_script.h"
+
+namespace swf {
+namespace {
+
+using testing::boxFont;
+
+// A 100 x 30 px input field "tf" at the stage's origin (or `at` pixels
+// right); frame 1 runs `script`, frame 2 traces "end", the text and the
+// selection.
+swfw::TagList typingMovie(const std::string& script, const std::string& text = "", bool multiline = false,
+                          int height = 600) {
+    swfw::EditText e;
+    e.id = 2;
+    e.bounds = {0, 2000, 0, height};
+    e.fontId = 1;
+    e.fontHeight = 400;
+    e.useOutlines = true;
+    e.readOnly = false;
+    e.multiline = multiline;
+    if (!text.empty()) e.initialText = text;
+    swfw::Place place = swfw::Place::add(1, 2);
+    place.name = std::string("tf");
+    return {swfw::defineFont2(boxFont(1, "Box", false, false)),
+            swfw::defineEditText(e),
+            swfw::placeObject2(place),
+            swfw::doScript(script),
+            swfw::showFrame(),
+            swfw::doScript("trace('end ' + tf.text + ' ' + Selection.getBeginIndex() + ' ' + "
+                           "Selection.getEndIndex()); stop();"),
+            swfw::showFrame()};
+}
+
+using Events = std::function<void(Player&)>;
+
+std::string typed(const swfw::TagList& tags, const Events& events) {
+    std::string log;
+    auto player = testing::startPlayer(tags, 8, &log);
+    if (!player) return "not loaded";
+    player->runFrame();
+    events(*player);
+    player->runFrame();
+    return log;
+}
+
+Events chars(const std::string& s) {
+    return [s](Player& p) {
+        for (char c : s) p.textInput(char32_t(static_cast<unsigned char>(c)));
+    };
+}
+
+Events keys(std::vector<TextControl> codes) {
+    return [codes](Player& p) {
+        for (TextControl c : codes) p.textControl(c);
+    };
+}
+
+Events both(Events a, Events b) {
+    return [a, b](Player& p) {
+        a(p);
+        b(p);
+    };
+}
+
+const char* const kChanged = "Selection.setFocus(tf); tf.onChanged = function(f) { trace('changed ' + f.text + ' ' + "
+                             "Selection.getCaretIndex()); };";
+
+struct TypingCase {
+    const char* name;
+    std::string script;
+    std::string text;
+    Events events;
+    std::string traced;
+    bool multiline = false;
+};
+
+TEST(TextTyping, ReadersEditTheFocusedInputField) {
+    using T = TextControl;
+    const std::string focus = kChanged;
+    const TypingCase cases[] = {
+        {"typed at the caret", focus, "", chars("ab"), "changed a 1\nchanged ab 2\nend ab 2 2\n"},
+        {"the focus selects all, typing replaces it", focus, "xyz", chars("q"), "changed q 1\nend q 1 1\n"},
+        {"no focus takes nothing", "", "", chars("ab"), "end  -1 -1\n"},
+        {"listeners after the field", focus + "tf.addListener({onChanged: function(f) { trace('heard ' + f._name); }});",
+         "", chars("a"), "changed a 1\nheard tf\nend a 1 1\n"},
+        {"maxChars", focus + "tf.maxChars = 2;", "", chars("abc"), "changed a 1\nchanged ab 2\nend ab 2 2\n"},
+        {"restrict", focus + "tf.restrict = '0-9';", "", chars("a1"), "changed 1 1\nend 1 1 1\n"},
+        {"restrict takes the other case", focus + "tf.restrict = 'A-Z';", "", chars("a"), "changed A 1\nend A 1 1\n"},
+        {"password reads back the text", focus + "tf.password = true;", "", chars("pw"),
+         "changed p 1\nchanged pw 2\nend pw 2 2\n"},
+        {"the variable follows", focus + "tf.variable = 'v'; tf.onChanged = function() { trace('v=' + v); };", "",
+         chars("k"), "v=k\nend k 1 1\n"},
+        {"dynamic fields take no text", focus + "tf.type = 'dynamic';", "ab", chars("x"), "end ab 0 2\n"},
+        {"unselectable fields take no text", focus + "tf.selectable = false;", "ab", chars("x"), "end ab 0 2\n"},
+        {"control characters are no text", focus, "", chars("\r\t\b"), "end  0 0\n"},
+        {"backspace and delete", focus, "abcd", keys({T::MoveTextEnd, T::Backspace, T::MoveTextStart, T::Delete}),
+         "changed abc 3\nchanged bc 0\nend bc 0 0\n"},
+        {"backspace at the start changes nothing", focus, "ab", keys({T::MoveTextStart, T::Backspace}),
+         "end ab 0 0\n"},
+        {"arrows move the caret", focus, "abc", both(keys({T::MoveLeft, T::MoveRight}), chars("X")),
+         "changed aXbc 2\nend aXbc 2 2\n"},
+        {"select then type", focus, "abc", both(keys({T::MoveTextEnd, T::SelectLeft, T::SelectLeft}), chars("Z")),
+         "changed aZ 2\nend aZ 2 2\n"},
+        {"enter: single line", focus, "ab", keys({T::MoveTextEnd, T::Enter}), "end ab 2 2\n"},
+        {"enter: multiline", focus, "ab", keys({T::MoveTextEnd, T::Enter}), "changed ab\n 3\nend ab\n 3 3\n", true},
+        {"cut and paste", focus, "abc", keys({T::MoveTextStart, T::SelectRight, T::Cut, T::MoveTextEnd, T::Paste}),
+         "changed bc 0\nchanged bca 3\nend bca 3 3\n"},
+        {"paste from System.setClipboard", focus + "System.setClipboard('hey');", "", keys({T::Paste}),
+         "changed hey 3\nend hey 3 3\n"},
+        {"copy changes nothing", focus, "abc", keys({T::Copy, T::MoveTextEnd, T::Paste}),
+         "changed abcabc 6\nend abcabc 6 6\n"},
+        {"select all", focus, "abc", keys({T::MoveTextEnd, T::SelectAll}), "end abc 0 3\n"},
+        {"html fields take text", focus + "tf.html = true;", "", chars("h"), "changed h 1\nend h 1 1\n"},
+    };
+    for (const TypingCase& c : cases)
+        EXPECT_EQ(typed(typingMovie(c.script, c.text, c.multiline), c.events), c.traced) << c.name;
+}
+
+// Key listeners hear the key before the field takes its character, and
+// Key.getCode / getAscii still answer for it in onChanged.
+TEST(TextTyping, KeyListenersHearTheKeyBeforeTheEdit) {
+    const std::string script = std::string(kChanged) +
+                               "tf.onChanged = function(f) { trace('changed ' + f.text + ' ' + Key.getCode() + ' ' + "
+                               "Key.getAscii()); };"
+                               "Key.addListener({onKeyDown: function() { trace('down [' + tf.text + ']'); }});";
+    const Events events = [](Player& p) {
+        p.keyDown(65, 'a');
+        p.textInput(U'a');
+        p.keyUp(65, 'a');
+    };
+    EXPECT_EQ(typed(typingMovie(script), events), "down []\nchanged a 65 97\nend a 1 1\n");
+}
+
+// The view follows the caret: down a line at a time in a box one line high,
+// back up to it, and right in a single line longer than its box.
+TEST(TextTyping, TheViewScrollsToTheCaret) {
+    using T = TextControl;
+    const std::string script = "Selection.setFocus(tf); tf.onChanged = function(f) { trace(f.scroll + ' ' + f.hscroll); };";
+    EXPECT_EQ(typed(typingMovie(script, "ab", true, 500), keys({T::MoveTextEnd, T::Enter, T::Enter, T::MoveTextStart})),
+              "2 0\n3 0\nend ab\n\n 0 0\n");
+    EXPECT_EQ(typed(typingMovie(script, "ab", true, 500),
+                    both(keys({T::MoveTextEnd, T::Enter, T::MoveTextStart}), chars("x"))),
+              "2 0\n1 0\nend xab\n 1 1\n");
+    // 96 px inside the gutters: the caret after the eleventh letter stands
+    // at 112 px, 14 past the right gutter.
+    EXPECT_EQ(typed(typingMovie(script, "abcdefghij"), both(keys({T::MoveTextEnd}), chars("kl"))),
+              "1 14\n1 24\nend abcdefghijkl 12 12\n");
+}
+
+// A press of the mouse on a field gives it the focus with the caret at the
+// nearest edge between letters; a press elsewhere takes the focus away.
+TEST(TextTyping, APressFocusesTheFieldUnderIt) {
+    const std::string script = "tf.onSetFocus = function(o) { trace('set ' + o); };"
+                               "tf.onKillFocus = function(n) { trace('kill ' + n); };"
+                               "Selection.addListener({onSetFocus: function(o, n) { trace('sel ' + o + ' ' + n); }});";
+    const struct {
+        double x, y;  // stage pixels
+        const char* traced;
+    } cases[] = {
+        {35, 10, "set null\nsel null _level0.tf\nend abcdef 3 3\nkill null\nsel _level0.tf null\n"},
+        {1, 10, "set null\nsel null _level0.tf\nend abcdef 0 0\nkill null\nsel _level0.tf null\n"},
+        {99, 29, "set null\nsel null _level0.tf\nend abcdef 6 6\nkill null\nsel _level0.tf null\n"},
+        {150, 10, "end abcdef -1 -1\n"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto player = testing::startPlayer(typingMovie(script, "abcdef"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        log.clear();
+        player->stage()->mouseDown(c.x * 20, c.y * 20);
+        player->stage()->mouseUp(c.x * 20, c.y * 20);
+        player->runFrame();
+        // A press outside the field.
+        player->stage()->mouseDown(3000, 200);
+        player->stage()->mouseUp(3000, 200);
+        EXPECT_EQ(log, c.traced) << c.x;
+    }
+}
+
+// Moving the mouse with the button held after a press in a field selects
+// from where it went down to under the pointer, past the field's ends too;
+// once the button is up, moving selects nothing more.
+TEST(TextTyping, DraggingSelects) {
+    const struct {
+        double from, to;  // stage pixels across the middle of the field
+        const char* traced;
+    } cases[] = {
+        {15, 45, "end abcdef 1 4\n"},
+        {45, 15, "end abcdef 1 4\n"},
+        {25, 300, "end abcdef 2 6\n"},
+        {25, -50, "end abcdef 0 2\n"},
+        {25, 25, "end abcdef 2 2\n"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto player = testing::startPlayer(typingMovie("", "abcdef"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        player->stage()->mouseMove(c.from * 20, 200);
+        player->stage()->mouseDown(c.from * 20, 200);
+        player->stage()->mouseMove(c.to * 20, 200);
+        player->stage()->mouseUp(c.to * 20, 200);
+        player->stage()->mouseMove(c.from * 20, 200);
+        player->runFrame();
+        EXPECT_EQ(log, c.traced) << c.from << " " << c.to;
+    }
+}
+
+}  // namespace
+}  // namespace swf
