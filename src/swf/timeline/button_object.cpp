@@ -21,19 +21,34 @@ void ButtonObject::setState(State s) {
     uint8_t bit = s == State::Up     ? ButtonStateUp
                   : s == State::Over ? ButtonStateOver
                                      : ButtonStateDown;
-    // Children of the old state go away; those of the new state are created anew,
-    // so a sprite in the over state restarts each time the mouse enters.
-    while (!children_.empty()) {
-        DisplayObjectPtr o = children_.take(children_.items().begin()->first);
+    const DefineButton& def = *definition().button;
+    const MovieDefinition& dict = character()->home ? *character()->home : stage_->movie();
+    // A record shown in both states is one object across them, as a character
+    // kept at its depth from frame to frame: it stays, playing on. The other
+    // children of the old state go away, and those only in the new state are
+    // created anew, so a sprite of the over state alone restarts each time the
+    // mouse enters.
+    auto staysAt = [&](int depth, const DisplayObject& o) {
+        for (const ButtonRecord& r : def.records) {
+            if ((r.states & bit) && r.depth == depth && dict.character(r.characterId) == o.character())
+                return true;
+        }
+        return false;
+    };
+    std::vector<int> leaving;
+    for (const auto& [depth, o] : children_.items()) {
+        if (!staysAt(depth, *o)) leaving.push_back(depth);
+    }
+    for (int depth : leaving) {
+        DisplayObjectPtr o = children_.take(depth);
         stage_->objectRemoving(*o);
         o->parent_ = nullptr;
     }
-    const DefineButton& def = *definition().button;
     for (const ButtonRecord& r : def.records) {
         if (!(r.states & bit)) continue;
-        const MovieDefinition& dict = character()->home ? *character()->home : stage_->movie();
         const Character* c = dict.character(r.characterId);
         if (!c || c->kind == CharacterKind::Button) continue;
+        if (DisplayObject* kept = children_.at(r.depth); kept && kept->character() == c) continue;
         DisplayObjectPtr o = stage_->instantiate(c);
         if (!o) continue;
         o->setMatrix(r.matrix);

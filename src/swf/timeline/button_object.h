@@ -20,7 +20,8 @@ class ButtonObject : public DisplayObject {
     // Creates the up-state children once the button itself has its name: Flash
     // numbers a button ("instance1") before the clips of its states.
     void buildChildren();
-    // Rebuilds the children for `s` (Flash recreates the state's characters).
+    // Moves the children to state `s`: those of a record shown in both states stay,
+    // the others of the old state go and those of the new one are created.
     void setState(State s);
     const DisplayList& children() const { return children_; }
     DisplayList& children() { return children_; }

@@ -234,6 +234,14 @@ void Stage::buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObjec
     }
     // A clip acting as a button gets the matching clip event.
     if (!mouseEnabled(obj)) return;
+    // Its frames labelled _up, _over and _down are its button states: Flash does a
+    // gotoAndStop to the new state's label, when the clip has it, before the handler.
+    if (obj.kind() == DisplayKind::MovieClip) {
+        const char* label = next == ButtonObject::State::Up     ? "_up"
+                            : next == ButtonObject::State::Over ? "_over"
+                                                                : "_down";
+        static_cast<MovieClip&>(obj).gotoLabel(label, false);
+    }
     if (ClipEvent ev = clipEventForTransition(condition)) clipEvent(obj, ev);
 }
 
