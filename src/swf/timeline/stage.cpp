@@ -606,13 +606,64 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 
 // ---------------------------------------------------------------- bounds
 
-Rect Stage::localBounds(const DisplayObject& obj) const {
+namespace {
+
+// The outline's extent without the strokes: DefineShape4 stores it; older
+// shapes with lines are measured from their edges (anchors and controls).
+Rect shapeEdgeBounds(const DefineShape& s) {
+    if (s.version >= 4) return s.edgeBounds;
+    bool stroked = false;
+    for (const auto& t : s.shape.styleTables)
+        for (const auto& l : t.lines) stroked = stroked || l.width > 0;
+    if (!stroked) return s.bounds;
+    Rect r = emptyRect();
+    bool any = false;
+    int64_t x = 0, y = 0;
+    auto add = [&](int64_t px, int64_t py) {
+        const auto cx = static_cast<int32_t>(std::clamp<int64_t>(px, INT32_MIN, INT32_MAX));
+        const auto cy = static_cast<int32_t>(std::clamp<int64_t>(py, INT32_MIN, INT32_MAX));
+        if (!any) r = Rect{cx, cx, cy, cy};
+        r.xMin = std::min(r.xMin, cx);
+        r.xMax = std::max(r.xMax, cx);
+        r.yMin = std::min(r.yMin, cy);
+        r.yMax = std::max(r.yMax, cy);
+        any = true;
+    };
+    for (const ShapeRecord& rec : s.shape.records) {
+        switch (rec.kind) {
+            case ShapeRecord::Kind::StyleChange:
+                if (rec.hasMove) {
+                    x = rec.moveX;
+                    y = rec.moveY;
+                }
+                break;
+            case ShapeRecord::Kind::StraightEdge:
+                add(x, y);
+                x += rec.dx;
+                y += rec.dy;
+                add(x, y);
+                break;
+            case ShapeRecord::Kind::CurvedEdge:
+                add(x, y);
+                add(x + rec.dx, y + rec.dy);
+                x += int64_t(rec.dx) + rec.adx;
+                y += int64_t(rec.dy) + rec.ady;
+                add(x, y);
+                break;
+        }
+    }
+    return any ? r : s.bounds;
+}
+
+}  // namespace
+
+Rect Stage::localBounds(const DisplayObject& obj, bool edges) const {
     // A scrollRect is the whole visible extent, whatever the content.
     if (const auto& sr = obj.scrollRect()) return Rect{0, sr->width(), 0, sr->height()};
     const Character* c = obj.character();
     switch (obj.kind()) {
         case DisplayKind::Shape:
-            return c->shape->bounds;
+            return edges ? shapeEdgeBounds(*c->shape) : c->shape->bounds;
         case DisplayKind::MorphShape:
             return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
         case DisplayKind::Text:
@@ -636,22 +687,23 @@ Rect Stage::localBounds(const DisplayObject& obj) const {
         case DisplayKind::Button: {
             Rect r = emptyRect();
             for (const auto& [d, ch] : static_cast<const ButtonObject&>(obj).children().items())
-                r = unite(r, transformRect(ch->matrix(), localBounds(*ch)));
+                r = unite(r, transformRect(ch->matrix(), localBounds(*ch, edges)));
             return r;
         }
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(obj);
-            Rect r = clip.drawing().empty() ? emptyRect() : clip.drawing().bounds();
+            const Drawing& dr = clip.drawing();
+            Rect r = dr.empty() ? emptyRect() : (edges ? dr.bounds() : dr.strokeBounds());
             for (const auto& [d, ch] : clip.children().items())
-                r = unite(r, transformRect(ch->matrix(), localBounds(*ch)));
+                r = unite(r, transformRect(ch->matrix(), localBounds(*ch, edges)));
             return r;
         }
     }
     return emptyRect();
 }
 
-Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space) const {
-    Rect local = localBounds(obj);
+Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space, bool edges) const {
+    Rect local = localBounds(obj, edges);
     if (isEmpty(local)) return local;
     if (space == &obj) return local;
     // In an ancestor's space the matrices between compose without inverting
