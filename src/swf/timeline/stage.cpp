@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "swf/parse/bitmap_info.h"
 #include "swf/timeline/basic_actions.h"
@@ -597,7 +598,9 @@ void Stage::swapDepths(DisplayObject& a, DisplayObject& b) {
 }
 
 int Stage::nextHighestDepth(const MovieClip& clip) const {
-    return std::max(clip.children().highestDepth() + 1, kScriptDepthOffset);
+    // One above the top child, held at the deepest depth there is.
+    const int top = clip.children().highestDepth();
+    return std::max(top == INT_MAX ? INT_MAX : top + 1, kScriptDepthOffset);
 }
 
 DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {

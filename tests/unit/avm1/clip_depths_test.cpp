@@ -91,6 +91,12 @@ TEST(Avm1ClipDepths, InstancesAtDepths) {
         {"next highest above the highest", "trace(getNextHighestDepth() + ' ' + a.getNextHighestDepth());",
          "21 4\n"},
         {"next highest of an empty clip", "trace(a.inner.getNextHighestDepth());", "0\n"},
+        {"a huge depth wraps as ToInt32", "attachMovie('Box', 'n', 1e20); trace(getInstanceAtDepth(1e20) == n);"
+                                          "trace(n.getDepth());",
+         "true\n1661992960\n"},
+        {"next highest stays at the deepest depth", "createEmptyMovieClip('top', 2147483647);"
+                                                  "trace(getNextHighestDepth() == top.getDepth());",
+         "true\n"},
         {"timeline depths do not count", "b.removeMovieClip(); a.removeMovieClip(); trace(getNextHighestDepth());",
          "0\n"},
     });

@@ -166,7 +166,7 @@ Value mcGetInstanceAtDepth(NativeCall& c) {
     if (!clip || c.argc() < 1) return Value();
     const double d = numberArg(c, 0);
     if (!std::isfinite(d)) return Value();
-    ClipObject* r = clip->instanceAtDepth(static_cast<int>(d));
+    ClipObject* r = clip->instanceAtDepth(toInt32(d));
     return r ? Value(r) : Value();
 }
 
