@@ -612,51 +612,8 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 namespace {
 
 // The outline's extent without the strokes: DefineShape4 stores it; older
-// shapes with lines are measured from their edges (anchors and controls).
-Rect shapeEdgeBounds(const DefineShape& s) {
-    if (s.version >= 4) return s.edgeBounds;
-    bool stroked = false;
-    for (const auto& t : s.shape.styleTables)
-        for (const auto& l : t.lines) stroked = stroked || l.width > 0;
-    if (!stroked) return s.bounds;
-    Rect r = emptyRect();
-    bool any = false;
-    int64_t x = 0, y = 0;
-    auto add = [&](int64_t px, int64_t py) {
-        const auto cx = static_cast<int32_t>(std::clamp<int64_t>(px, INT32_MIN, INT32_MAX));
-        const auto cy = static_cast<int32_t>(std::clamp<int64_t>(py, INT32_MIN, INT32_MAX));
-        if (!any) r = Rect{cx, cx, cy, cy};
-        r.xMin = std::min(r.xMin, cx);
-        r.xMax = std::max(r.xMax, cx);
-        r.yMin = std::min(r.yMin, cy);
-        r.yMax = std::max(r.yMax, cy);
-        any = true;
-    };
-    for (const ShapeRecord& rec : s.shape.records) {
-        switch (rec.kind) {
-            case ShapeRecord::Kind::StyleChange:
-                if (rec.hasMove) {
-                    x = rec.moveX;
-                    y = rec.moveY;
-                }
-                break;
-            case ShapeRecord::Kind::StraightEdge:
-                add(x, y);
-                x += rec.dx;
-                y += rec.dy;
-                add(x, y);
-                break;
-            case ShapeRecord::Kind::CurvedEdge:
-                add(x, y);
-                add(x + rec.dx, y + rec.dy);
-                x += int64_t(rec.dx) + rec.adx;
-                y += int64_t(rec.dy) + rec.ady;
-                add(x, y);
-                break;
-        }
-    }
-    return any ? r : s.bounds;
-}
+// shapes have only the one rectangle, which serves for both.
+Rect shapeEdgeBounds(const DefineShape& s) { return s.version >= 4 ? s.edgeBounds : s.bounds; }
 
 }  // namespace
 

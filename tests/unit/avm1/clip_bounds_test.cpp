@@ -20,7 +20,7 @@ struct Case {
 
 // An empty clip `mc` at depth 5 and, on the timeline, `box` (a 200 x 100 px
 // rectangle at 0, 0) and `ring` (a 100 x 100 px square outlined by a 10 px
-// line, in a DefineShape of `shapeVersion`), then `script` on frame 1.
+// line, in a DefineShape of `shapeVersion`, at 200, 0), then `script` on frame 1.
 std::string traced(const Case& c, int shapeVersion = 3) {
     swfw::Shape rect;
     rect.rect(0, 0, 4000, 2000, rect.addFill(swfw::FillStyle::solid({0, 0, 255, 255})));
@@ -91,15 +91,24 @@ TEST(Avm1ClipBounds, DrawnStrokesCountInGetBoundsOnly) {
     for (const Case& c : cases) EXPECT_EQ(traced(c), c.expected) << c.what;
 }
 
+// DefineShape4 stores the edges' rectangle apart; older shapes have one
+// rectangle, the lines' widths included, for both.
 TEST(Avm1ClipBounds, ShapeLinesCountInGetBoundsOnly) {
-    for (int version : {1, 3, 4}) {
-        const std::vector<Case> cases = {
-            {"getBounds with the line", "show(ring.getBounds());", "-5 105 -5 105\n"},
-            {"getRect without", "show(ring.getRect());", "0 100 0 100\n"},
-            {"getRect in the parent", "show(ring.getRect(_root));", "200 300 0 100\n"},
-        };
-        for (const Case& c : cases) EXPECT_EQ(traced(c, version), c.expected) << c.what << " DefineShape" << version;
-    }
+    struct ShapeCase {
+        int version;
+        const char* script;
+        const char* expected;
+    };
+    const ShapeCase cases[] = {
+        {4, "show(ring.getBounds());", "-5 105 -5 105\n"},
+        {4, "show(ring.getRect());", "0 100 0 100\n"},
+        {4, "show(ring.getRect(_root));", "200 300 0 100\n"},
+        {3, "show(ring.getBounds());", "-5 105 -5 105\n"},
+        {3, "show(ring.getRect());", "-5 105 -5 105\n"},
+        {1, "show(ring.getRect());", "-5 105 -5 105\n"},
+    };
+    for (const ShapeCase& c : cases)
+        EXPECT_EQ(traced({c.script, c.script, c.expected}, c.version), c.expected) << c.script << " DefineShape" << c.version;
 }
 
 }  // namespace
