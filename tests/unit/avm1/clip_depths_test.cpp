@@ -52,6 +52,7 @@ TEST(Avm1ClipDepths, SwapDepthsTarget) {
         {"a clip", "a.swapDepths(b);" + kDepths, "20 10\n"},
         {"a sibling's name", "a.swapDepths('b');" + kDepths, "20 10\n"},
         {"a path", "a.swapDepths('_root.b');" + kDepths, "20 10\n"},
+        {"a path from the clip", "a.swapDepths('_parent.b');" + kDepths, "20 10\n"},
         {"a name of no clip is a depth", "a.swapDepths('30');" + kDepths, "30 20\n"},
         {"a name of nothing", "a.swapDepths('zz');" + kDepths, "10 20\n"},
         {"a clip of another parent", "a.inner.swapDepths(b); trace(a.inner.getDepth());" + kDepths, "3\n10 20\n"},

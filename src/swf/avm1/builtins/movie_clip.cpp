@@ -137,10 +137,14 @@ Value mcSwapDepths(NativeCall& c) {
         if (ClipObject* other = o->asClip()) clip->swapWith(other);
         return Value();
     }
-    // A string names the clip to trade places with, a sibling by its name or
-    // any clip by its path; one that names no clip counts as a depth.
+    // A string names the clip to trade places with: a sibling by its name, or
+    // a path from the parent or else from the clip itself ("_parent.b"); one
+    // that names no clip counts as a depth.
     if (c.arg(0).isString()) {
-        if (ClipObject* other = clipAtPath(c, clip->parentClip(), c.arg(0).asString())) {
+        const QString path = c.arg(0).asString();
+        ClipObject* other = clipAtPath(c, clip->parentClip(), path);
+        if (!other) other = clipAtPath(c, clip, path);
+        if (other) {
             clip->swapWith(other);
             return Value();
         }
