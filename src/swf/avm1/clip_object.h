@@ -221,7 +221,8 @@ public:
 
     // ---------------------------------------------------------- geometry
     // Bounds in the coordinate space of `space` (nullptr: own space), pixels.
-    virtual QRectF bounds(ClipObject*) { return {}; }
+    // `edges` leaves strokes out, as getRect does.
+    virtual QRectF bounds(ClipObject*, bool /*edges*/ = false) { return {}; }
     virtual QPointF localToGlobal(QPointF p) { return p; }
     virtual QPointF globalToLocal(QPointF p) { return p; }
     virtual bool hitTestPoint(double, double, bool) { return false; }

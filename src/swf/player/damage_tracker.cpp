@@ -73,7 +73,7 @@ Rect DamageTracker::update(const Stage& stage, bool& everything) {
                     const auto& clip = static_cast<const MovieClip&>(o);
                     if (!clip.drawing().empty())
                         touch(mix(o.instanceId(), 0xd1), mix(fp, clip.drawing().version()),
-                              grow(transformRect(m, clip.drawing().bounds()), r + 400));
+                              grow(transformRect(m, clip.drawing().strokeBounds()), r + 400));
                     for (const auto& [d, c] : clip.children().items())
                         visit(*c, m, fp, r, depth + 1);
                     return;

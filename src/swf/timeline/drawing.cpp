@@ -1,6 +1,7 @@
 #include "swf/timeline/drawing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace swf {
 
@@ -10,21 +11,39 @@ void Drawing::clear() {
     fill_ = line_ = 0;
     x_ = y_ = 0;
     fillOpen_ = false;
-    bounds_ = {};
-    hasBounds_ = false;
+    bounds_ = strokeBounds_ = {};
+    hasBounds_ = hasStrokeBounds_ = false;
+    halfWidth_ = 0;
     ++version_;
 }
 
-void Drawing::grow(int32_t x, int32_t y) {
-    if (!hasBounds_) {
-        bounds_ = {x, x, y, y};
-        hasBounds_ = true;
+namespace {
+void include(Rect& r, bool& has, Rect add) {
+    if (!has) {
+        r = add;
+        has = true;
         return;
     }
-    bounds_.xMin = std::min(bounds_.xMin, x);
-    bounds_.xMax = std::max(bounds_.xMax, x);
-    bounds_.yMin = std::min(bounds_.yMin, y);
-    bounds_.yMax = std::max(bounds_.yMax, y);
+    r.xMin = std::min(r.xMin, add.xMin);
+    r.xMax = std::max(r.xMax, add.xMax);
+    r.yMin = std::min(r.yMin, add.yMin);
+    r.yMax = std::max(r.yMax, add.yMax);
+}
+}  // namespace
+
+void Drawing::grow(int32_t x, int32_t y) {
+    include(bounds_, hasBounds_, {x, x, y, y});
+    growStroke(x, y);
+}
+
+// Flash widens the bounds of stroked edges by half the line's width on every
+// side of each point, whatever the caps and joints.
+void Drawing::growStroke(int32_t x, int32_t y) {
+    const int64_t h = halfWidth_;
+    auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    include(strokeBounds_, hasStrokeBounds_, {clamp(x - h), clamp(x + h), clamp(y - h), clamp(y + h)});
 }
 
 void Drawing::dropClosingEdge() {
@@ -69,8 +88,10 @@ void Drawing::lineStyle(std::optional<LineStyle> s) {
     if (s) {
         shape_.styleTables[0].lines.push_back(*s);
         line_ = uint32_t(shape_.styleTables[0].lines.size());
+        halfWidth_ = s->width / 2;
     } else {
         line_ = 0;
+        halfWidth_ = 0;
     }
     style(false, true);
 }

@@ -15,7 +15,10 @@ class Drawing {
     const Shape& shape() const { return shape_; }
     bool empty() const { return shape_.records.empty(); }
     uint64_t version() const { return version_; }
+    // The edges alone (getRect), and with half of each stroke's width around
+    // the edges drawn with it (getBounds).
     Rect bounds() const { return bounds_; }
+    Rect strokeBounds() const { return strokeBounds_; }
 
     void clear();
     void lineStyle(std::optional<LineStyle> style);
@@ -29,6 +32,7 @@ class Drawing {
     void style(bool fillChanged, bool lineChanged);
     void closeFill();
     void grow(int32_t x, int32_t y);
+    void growStroke(int32_t x, int32_t y);
     // An open fill shows closed, its closing edge drawn with the current line:
     // that edge is kept at the end of the records until the next drawing call.
     void dropClosingEdge();
@@ -40,8 +44,9 @@ class Drawing {
     int32_t fillStartX_ = 0, fillStartY_ = 0;
     bool fillOpen_ = false;
     bool closingEdge_ = false;  // the last record is the provisional closing edge
-    Rect bounds_;
-    bool hasBounds_ = false;
+    Rect bounds_, strokeBounds_;
+    bool hasBounds_ = false, hasStrokeBounds_ = false;
+    int32_t halfWidth_ = 0;  // of the current line, twips; 0 without one
     uint64_t version_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "swf/parse/bitmap_info.h"
 #include "swf/timeline/basic_actions.h"
@@ -597,7 +598,9 @@ void Stage::swapDepths(DisplayObject& a, DisplayObject& b) {
 }
 
 int Stage::nextHighestDepth(const MovieClip& clip) const {
-    return std::max(clip.children().highestDepth() + 1, kScriptDepthOffset);
+    // One above the top child, held at the deepest depth there is.
+    const int top = clip.children().highestDepth();
+    return std::max(top == INT_MAX ? INT_MAX : top + 1, kScriptDepthOffset);
 }
 
 DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
@@ -606,13 +609,21 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 
 // ---------------------------------------------------------------- bounds
 
-Rect Stage::localBounds(const DisplayObject& obj) const {
+namespace {
+
+// The outline's extent without the strokes: DefineShape4 stores it; older
+// shapes have only the one rectangle, which serves for both.
+Rect shapeEdgeBounds(const DefineShape& s) { return s.version >= 4 ? s.edgeBounds : s.bounds; }
+
+}  // namespace
+
+Rect Stage::localBounds(const DisplayObject& obj, bool edges) const {
     // A scrollRect is the whole visible extent, whatever the content.
     if (const auto& sr = obj.scrollRect()) return Rect{0, sr->width(), 0, sr->height()};
     const Character* c = obj.character();
     switch (obj.kind()) {
         case DisplayKind::Shape:
-            return c->shape->bounds;
+            return edges ? shapeEdgeBounds(*c->shape) : c->shape->bounds;
         case DisplayKind::MorphShape:
             return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
         case DisplayKind::Text:
@@ -636,22 +647,23 @@ Rect Stage::localBounds(const DisplayObject& obj) const {
         case DisplayKind::Button: {
             Rect r = emptyRect();
             for (const auto& [d, ch] : static_cast<const ButtonObject&>(obj).children().items())
-                r = unite(r, transformRect(ch->matrix(), localBounds(*ch)));
+                r = unite(r, transformRect(ch->matrix(), localBounds(*ch, edges)));
             return r;
         }
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(obj);
-            Rect r = clip.drawing().empty() ? emptyRect() : clip.drawing().bounds();
+            const Drawing& dr = clip.drawing();
+            Rect r = dr.empty() ? emptyRect() : (edges ? dr.bounds() : dr.strokeBounds());
             for (const auto& [d, ch] : clip.children().items())
-                r = unite(r, transformRect(ch->matrix(), localBounds(*ch)));
+                r = unite(r, transformRect(ch->matrix(), localBounds(*ch, edges)));
             return r;
         }
     }
     return emptyRect();
 }
 
-Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space) const {
-    Rect local = localBounds(obj);
+Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space, bool edges) const {
+    Rect local = localBounds(obj, edges);
     if (isEmpty(local)) return local;
     if (space == &obj) return local;
     // In an ancestor's space the matrices between compose without inverting

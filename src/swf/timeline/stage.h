@@ -151,8 +151,9 @@ class Stage {
 
     // Bounds in twips, of `obj`'s content in the coordinate space of `space`
     // (obj's own space when null, the stage for the root).
-    Rect bounds(const DisplayObject& obj, const DisplayObject* space) const;
-    Rect localBounds(const DisplayObject& obj) const;
+    // `edges` leaves the strokes' widths out (getRect), else they count (getBounds).
+    Rect bounds(const DisplayObject& obj, const DisplayObject* space, bool edges = false) const;
+    Rect localBounds(const DisplayObject& obj, bool edges = false) const;
     // Point in stage twips; shapeFlag tests the actual outlines, otherwise the bounds.
     bool hitTestPoint(const DisplayObject& obj, double stageX, double stageY, bool shapeFlag);
     bool hitTestObject(const DisplayObject& a, const DisplayObject& b) const;

@@ -57,6 +57,16 @@ Value mcGotoAndStop(NativeCall& c) {
     return Value();
 }
 
+// A clip named by a target path string, read from `from` ("_root.a",
+// "../b", "/c"); an empty path names none.
+ClipObject* clipAtPath(NativeCall& c, ClipObject* from, const QString& path) {
+    Activation* a = c.vm.currentActivation();
+    if (!a || !from || path.isEmpty()) return nullptr;
+    Object* o = a->resolvePath(from, path);
+    ClipObject* clip = o ? o->asClip() : nullptr;
+    return clip && clip->hasDisplay() ? clip : nullptr;
+}
+
 int depthArg(NativeCall& c, std::size_t i) {
     return toInt32(numberArg(c, i));
 }
@@ -127,6 +137,18 @@ Value mcSwapDepths(NativeCall& c) {
         if (ClipObject* other = o->asClip()) clip->swapWith(other);
         return Value();
     }
+    // A string names the clip to trade places with: a sibling by its name, or
+    // a path from the parent or else from the clip itself ("_parent.b"); one
+    // that names no clip counts as a depth.
+    if (c.arg(0).isString()) {
+        const QString path = c.arg(0).asString();
+        ClipObject* other = clipAtPath(c, clip->parentClip(), path);
+        if (!other) other = clipAtPath(c, clip, path);
+        if (other) {
+            clip->swapWith(other);
+            return Value();
+        }
+    }
     const double d = numberArg(c, 0);
     if (!std::isfinite(d)) return Value();
     clip->swapDepths(toInt32(d));
@@ -148,25 +170,23 @@ Value mcGetInstanceAtDepth(NativeCall& c) {
     if (!clip || c.argc() < 1) return Value();
     const double d = numberArg(c, 0);
     if (!std::isfinite(d)) return Value();
-    ClipObject* r = clip->instanceAtDepth(static_cast<int>(d));
+    ClipObject* r = clip->instanceAtDepth(toInt32(d));
     return r ? Value(r) : Value();
 }
 
-Value boundsObject(NativeCall& c, bool) {
+// getBounds and getRect (edges only) in the space of a clip given as itself
+// or by a target path from this clip; anything naming no clip gives undefined.
+Value boundsObject(NativeCall& c, bool edges) {
     ClipObject* clip = thisClip(c);
     if (!clip) return Value();
     ClipObject* space = clip;
     if (c.argc() > 0) {
         Object* o = objectArg(c, 0);
         space = o ? o->asClip() : nullptr;
-        if (!space) {
-            // A path string names the target space.
-            const Value v = c.arg(0);
-            if (!v.isString()) return Value();
-            return Value();
-        }
+        if (!space && c.arg(0).isString()) space = clipAtPath(c, clip, c.arg(0).asString());
+        if (!space || !space->hasDisplay()) return Value();
     }
-    const QRectF r = clip->bounds(space);
+    const QRectF r = clip->bounds(space, edges);
     Object* out = c.vm.newObject();
     out->set(c.vm, QStringLiteral("xMin"), Value(r.left()));
     out->set(c.vm, QStringLiteral("xMax"), Value(r.right()));

@@ -132,7 +132,7 @@ public:
     // registerClass's key for a linkage name, in a movie of `swfVersion`.
     static QString classKeyOf(const QString& symbol, int swfVersion);
 
-    QRectF bounds(ClipObject* space) override;
+    QRectF bounds(ClipObject* space, bool edges) override;
     QPointF localToGlobal(QPointF p) override;
     QPointF globalToLocal(QPointF p) override;
     bool hitTestPoint(double x, double y, bool shapeFlag) override;

@@ -182,13 +182,17 @@ namespace {
 // The top of the depth range scripts may use (stage depth 0x7EFFFFFC): Flash
 // refuses to duplicate or swap to anything above.
 constexpr int kMaxScriptDepth = 2130690044;
+
+// attachMovie, duplicateMovieClip and swapDepths take script depths from
+// -16384 (stage depth 0) up to that top and refuse the rest.
+bool inScriptRange(int depth) { return depth >= -kScriptDepthOffset && depth <= kMaxScriptDepth; }
 }  // namespace
 
 ClipObject* DisplayClip::duplicate(Vm&, const QString& name, int depth, Object* init) {
     DisplayObject* o = display();
     Stage* stage = engine_.stage();
     if (!o || o->removed() || !stage) return nullptr;
-    if (depth > kMaxScriptDepth) return nullptr;
+    if (!inScriptRange(depth)) return nullptr;
     engine_.setPendingInit(init);
     DisplayObject* dup = stage->duplicateMovieClip(*o, name.toStdString(), glue::stageDepth(depth));
     engine_.setPendingInit(nullptr);
@@ -209,7 +213,7 @@ ClipObject* DisplayClip::attachMovie(Vm& vm, const QString& symbol, const QStrin
                                      Object* init) {
     MovieClip* mc = movieClip();
     Stage* stage = engine_.stage();
-    if (!mc || mc->removed() || !stage) return nullptr;
+    if (!mc || mc->removed() || !stage || !inScriptRange(depth)) return nullptr;
     engine_.setPendingInit(init);
     DisplayObject* child = stage->attachMovie(*mc, symbol.toStdString(), name.toStdString(),
                                               glue::stageDepth(depth));
@@ -252,7 +256,7 @@ bool DisplayClip::swapDepths(int depth) {
     Stage* stage = engine_.stage();
     if (!o || !stage || !o->parentClip()) return false;
     // Only depths scripts may use: -16384 up to the top of the range.
-    if (depth < -kScriptDepthOffset || depth > kMaxScriptDepth) return false;
+    if (!inScriptRange(depth)) return false;
     stage->swapDepths(*o, glue::stageDepth(depth));
     return true;
 }

@@ -508,14 +508,14 @@ void DisplayClip::setExtent(bool width, double size) {
 
 // --------------------------------------------------------------- geometry
 
-QRectF DisplayClip::bounds(ClipObject* space) {
+QRectF DisplayClip::bounds(ClipObject* space, bool edges) {
     DisplayObject* o = live();
     Stage* stage = engine_.stage();
     if (!o || !stage) return {};
     auto* sc = dynamic_cast<DisplayClip*>(space);
     const DisplayObject* spaceObj = sc ? sc->live() : o;
     if (!spaceObj) return {};
-    const Rect r = stage->bounds(*o, spaceObj);
+    const Rect r = stage->bounds(*o, spaceObj, edges);
     if (isEmpty(r)) {
         // "No bounds" is 0x7FFFFFF twips on every side. Read in the clip's own
         // space it comes back as it is; carried into another space it goes
