@@ -680,6 +680,14 @@ Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space, bool ed
     return transformRect(multiply(*inv, toStage), local);
 }
 
+// Script-drawn content catches a point in its box, strokes included, and with
+// `shape` only on its real outline, as shapes do.
+bool Stage::drawingContains(const MovieClip& clip, double lx, double ly, bool shape) const {
+    const Drawing& d = clip.drawing();
+    if (d.empty() || !contains(d.strokeBounds(), lx, ly)) return false;
+    return !shape || !shapeQuery_ || shapeQuery_->containsDrawing(&clip, d.shape(), d.version(), lx, ly);
+}
+
 bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y,
                        bool shape) {
     if (!obj.visible()) return false;
@@ -701,7 +709,7 @@ bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x
                 lx += sr->xMin;
                 ly += sr->yMin;
             }
-            if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
+            if (drawingContains(clip, lx, ly, shape)) return true;
             for (const auto& [d, ch] : clip.children().items()) {
                 if (ch->clipDepth() > 0) continue;  // masks do not catch the mouse
                 if (hitContent(*ch, multiply(inner, ch->matrix()), x, y, shape)) return true;

@@ -91,6 +91,23 @@ TEST(Avm1ClipBounds, DrawnStrokesCountInGetBoundsOnly) {
     for (const Case& c : cases) EXPECT_EQ(traced(c), c.expected) << c.what;
 }
 
+// hitTest with the shape flag finds drawn content on its outline and its
+// strokes; without it, anywhere in its box, strokes included.
+TEST(Avm1ClipBounds, DrawnContentIsHitOnItsOutline) {
+    const std::string triangle = "mc._x = 100; mc._y = 100; mc.beginFill(0xFF0000); mc.moveTo(0, 0);"
+                                 "mc.lineTo(100, 0); mc.lineTo(0, 100); mc.endFill();";
+    const std::string line = "mc._x = 100; mc._y = 100; mc.lineStyle(10, 0); mc.moveTo(0, 0); mc.lineTo(100, 0);";
+    const std::vector<Case> cases = {
+        {"inside the fill", triangle + "trace(mc.hitTest(110, 110, true));", "true\n"},
+        {"in the box outside the fill", triangle + "trace(mc.hitTest(190, 190, true));", "false\n"},
+        {"the box without the flag", triangle + "trace(mc.hitTest(190, 190, false));", "true\n"},
+        {"on the stroke", line + "trace(mc.hitTest(150, 103, true));", "true\n"},
+        {"beside the stroke", line + "trace(mc.hitTest(150, 110, true));", "false\n"},
+        {"the stroke's box without the flag", line + "trace(mc.hitTest(150, 104, false));", "true\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(traced(c), c.expected) << c.what;
+}
+
 // DefineShape4 stores the edges' rectangle apart; older shapes have one
 // rectangle, the lines' widths included, for both.
 TEST(Avm1ClipBounds, ShapeLinesCountInGetBoundsOnly) {
