@@ -40,10 +40,8 @@ void Drawing::grow(int32_t x, int32_t y) {
 // side of each point, whatever the caps and joints.
 void Drawing::growStroke(int32_t x, int32_t y) {
     const int64_t h = halfWidth_;
-    auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    include(strokeBounds_, hasStrokeBounds_, {clamp(x - h), clamp(x + h), clamp(y - h), clamp(y + h)});
+    auto fit = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    include(strokeBounds_, hasStrokeBounds_, {fit(x - h), fit(x + h), fit(y - h), fit(y + h)});
 }
 
 void Drawing::dropClosingEdge() {
