@@ -83,6 +83,11 @@ TEST(Avm1ClipBounds, DrawnStrokesCountInGetBoundsOnly) {
         {"no line after lineStyle()", "mc.lineStyle(10, 0); mc.lineStyle(); mc.lineTo(100, 0); "
                                       "show(mc.getBounds());",
          "0 100 0 0\n"},
+        {"the reference's square with a 4 px line",
+         "mc._x = 10; mc._y = 10; mc.beginFill(0xFF0000); mc.lineStyle(4, 0xFF00FF, 100, true, 'none', 'round',"
+         "'miter', 1); mc.moveTo(0, 0); mc.lineTo(100, 0); mc.lineTo(100, 100); mc.lineTo(0, 100); mc.lineTo(0, 0);"
+         "mc.endFill(); show(mc.getBounds(this)); show(mc.getRect(this));",
+         "8 112 8 112\n10 110 10 110\n"},
         {"the width counts in _width", "mc.lineStyle(10, 0); mc.lineTo(100, 0); trace(mc._width);", "110\n"},
         {"clear forgets the strokes", "mc.lineStyle(10, 0); mc.lineTo(100, 0); mc.clear(); mc.lineTo(5, 5);"
                                       "show(mc.getBounds());",
