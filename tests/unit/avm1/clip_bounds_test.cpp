@@ -1,6 +1,6 @@
 // getBounds and getRect: the space named by a clip, by a target path or by
 // nothing, and which of them count the strokes' widths (getBounds) or the
-// edges alone (getRect), for drawn content and for DefineShape lines.
+// edges alone (getRect), for drawn lines and curves and for DefineShape lines.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,23 @@ TEST(Avm1ClipBounds, DrawnStrokesCountInGetBoundsOnly) {
          "'miter', 1); mc.moveTo(0, 0); mc.lineTo(100, 0); mc.lineTo(100, 100); mc.lineTo(0, 100); mc.lineTo(0, 0);"
          "mc.endFill(); show(mc.getBounds(this)); show(mc.getRect(this));",
          "8 112 8 112\n10 110 10 110\n"},
+        {"a curve to where it turns, not its control point",
+         "mc.moveTo(0, 0); mc.curveTo(100, 100, 200, 0); show(mc.getBounds()); show(mc.getRect());",
+         "0 200 0 50\n0 200 0 50\n"},
+        {"curves ending where they turn", "mc.moveTo(0, 0); mc.curveTo(100, 0, 100, 100); mc.curveTo(100, 200, 0, 200);"
+                                         "show(mc.getBounds());",
+         "0 100 0 200\n"},
+        {"a curve that does not turn", "mc.moveTo(0, 0); mc.curveTo(50, 10, 100, 100); show(mc.getBounds());",
+         "0 100 0 100\n"},
+        {"a stroked curve", "mc.lineStyle(10, 0); mc.moveTo(0, 0); mc.curveTo(100, 100, 200, 0);"
+                            "show(mc.getBounds());",
+         "-5 205 -5 55\n"},
+        {"a circle of eight curves is as wide as across",
+         "var i = 0; var r = 100 / Math.cos(Math.PI / 8); mc.beginFill(0); mc.moveTo(100, 0);"
+         "while (i < 8) { var m = (i + 0.5) * Math.PI / 4; var e = (i + 1) * Math.PI / 4;"
+         "mc.curveTo(r * Math.cos(m), r * Math.sin(m), 100 * Math.cos(e), 100 * Math.sin(e)); i = i + 1; }"
+         "mc.endFill(); trace(mc._width + ' ' + mc._height);",
+         "200 200\n"},
         {"the width counts in _width", "mc.lineStyle(10, 0); mc.lineTo(100, 0); trace(mc._width);", "110\n"},
         {"clear forgets the strokes", "mc.lineStyle(10, 0); mc.lineTo(100, 0); mc.clear(); mc.lineTo(5, 5);"
                                       "show(mc.getBounds());",
