@@ -609,23 +609,20 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 
 // ---------------------------------------------------------------- bounds
 
-namespace {
-
-// The outline's extent without the strokes: DefineShape4 stores it; older
-// shapes have only the one rectangle, which serves for both.
-Rect shapeEdgeBounds(const DefineShape& s) { return s.version >= 4 ? s.edgeBounds : s.bounds; }
-
-}  // namespace
-
 Rect Stage::localBounds(const DisplayObject& obj, bool edges) const {
     // A scrollRect is the whole visible extent, whatever the content.
     if (const auto& sr = obj.scrollRect()) return Rect{0, sr->width(), 0, sr->height()};
     const Character* c = obj.character();
     switch (obj.kind()) {
         case DisplayKind::Shape:
-            return edges ? shapeEdgeBounds(*c->shape) : c->shape->bounds;
-        case DisplayKind::MorphShape:
-            return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
+            // Edge bounds leave the lines out (DefineShape4); older shapes
+            // have one rectangle, which the parser gives both.
+            return edges ? c->shape->edgeBounds : c->shape->bounds;
+        case DisplayKind::MorphShape: {
+            const DefineMorphShape& m = *c->morph;
+            return edges ? lerp(m.startEdgeBounds, m.endEdgeBounds, obj.ratio() / 65535.0)
+                         : lerp(m.startBounds, m.endBounds, obj.ratio() / 65535.0);
+        }
         case DisplayKind::Text:
             return c->text->bounds;
         case DisplayKind::EditText:
