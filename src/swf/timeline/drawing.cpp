@@ -1,6 +1,7 @@
 #include "swf/timeline/drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace swf {
@@ -36,14 +37,31 @@ void Drawing::grow(int32_t x, int32_t y) {
     growStroke(x, y);
 }
 
+// A curve bounds only what it passes through, not its control point: where
+// it turns back on either axis, at t = (p0 - c) / (p0 - 2c + p1).
+void Drawing::growCurve(int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    auto extremum = [](double p0, double c, double p1, double& t) {
+        const double den = p0 - 2 * c + p1;
+        if (den == 0) return false;
+        t = (p0 - c) / den;
+        return t > 0 && t < 1;
+    };
+    auto at = [](double p0, double c, double p1, double t) {
+        const double u = 1 - t;
+        const double v = u * u * p0 + 2 * t * u * c + t * t * p1;
+        return static_cast<int32_t>(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX)));
+    };
+    double t = 0;
+    if (extremum(x_, cx, x, t)) grow(at(x_, cx, x, t), at(y_, cy, y, t));
+    if (extremum(y_, cy, y, t)) grow(at(x_, cx, x, t), at(y_, cy, y, t));
+}
+
 // Flash widens the bounds of stroked edges by half the line's width on every
 // side of each point, whatever the caps and joints.
 void Drawing::growStroke(int32_t x, int32_t y) {
     const int64_t h = halfWidth_;
-    auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    include(strokeBounds_, hasStrokeBounds_, {clamp(x - h), clamp(x + h), clamp(y - h), clamp(y + h)});
+    auto fit = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    include(strokeBounds_, hasStrokeBounds_, {fit(x - h), fit(x + h), fit(y - h), fit(y + h)});
 }
 
 void Drawing::dropClosingEdge() {
@@ -165,7 +183,7 @@ void Drawing::curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
     r.ady = twipsSub(y, cy);
     shape_.records.push_back(r);
     grow(x_, y_);
-    grow(cx, cy);
+    growCurve(cx, cy, x, y);
     x_ = x;
     y_ = y;
     grow(x, y);

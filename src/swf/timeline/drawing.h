@@ -33,6 +33,7 @@ class Drawing {
     void closeFill();
     void grow(int32_t x, int32_t y);
     void growStroke(int32_t x, int32_t y);
+    void growCurve(int32_t cx, int32_t cy, int32_t x, int32_t y);  // from the pen
     // An open fill shows closed, its closing edge drawn with the current line:
     // that edge is kept at the end of the records until the next drawing call.
     void dropClosingEdge();

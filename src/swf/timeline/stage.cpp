@@ -609,23 +609,20 @@ DisplayObject* Stage::instanceAtDepth(MovieClip& clip, int depth) const {
 
 // ---------------------------------------------------------------- bounds
 
-namespace {
-
-// The outline's extent without the strokes: DefineShape4 stores it; older
-// shapes have only the one rectangle, which serves for both.
-Rect shapeEdgeBounds(const DefineShape& s) { return s.version >= 4 ? s.edgeBounds : s.bounds; }
-
-}  // namespace
-
 Rect Stage::localBounds(const DisplayObject& obj, bool edges) const {
     // A scrollRect is the whole visible extent, whatever the content.
     if (const auto& sr = obj.scrollRect()) return Rect{0, sr->width(), 0, sr->height()};
     const Character* c = obj.character();
     switch (obj.kind()) {
         case DisplayKind::Shape:
-            return edges ? shapeEdgeBounds(*c->shape) : c->shape->bounds;
-        case DisplayKind::MorphShape:
-            return lerp(c->morph->startBounds, c->morph->endBounds, obj.ratio() / 65535.0);
+            // Edge bounds leave the lines out (DefineShape4); older shapes
+            // have one rectangle, which the parser gives both.
+            return edges ? c->shape->edgeBounds : c->shape->bounds;
+        case DisplayKind::MorphShape: {
+            const DefineMorphShape& m = *c->morph;
+            return edges ? lerp(m.startEdgeBounds, m.endEdgeBounds, obj.ratio() / 65535.0)
+                         : lerp(m.startBounds, m.endBounds, obj.ratio() / 65535.0);
+        }
         case DisplayKind::Text:
             return c->text->bounds;
         case DisplayKind::EditText:
@@ -680,6 +677,14 @@ Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space, bool ed
     return transformRect(multiply(*inv, toStage), local);
 }
 
+// Script-drawn content catches a point in its box, strokes included, and with
+// `shape` only on its real outline, as shapes do.
+bool Stage::drawingContains(const MovieClip& clip, double lx, double ly, bool shape) const {
+    const Drawing& d = clip.drawing();
+    if (d.empty() || !contains(d.strokeBounds(), lx, ly)) return false;
+    return !shape || !shapeQuery_ || shapeQuery_->containsDrawing(&clip, d.shape(), d.version(), lx, ly);
+}
+
 bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y,
                        bool shape) {
     if (!obj.visible()) return false;
@@ -701,7 +706,7 @@ bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x
                 lx += sr->xMin;
                 ly += sr->yMin;
             }
-            if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
+            if (drawingContains(clip, lx, ly, shape)) return true;
             for (const auto& [d, ch] : clip.children().items()) {
                 if (ch->clipDepth() > 0) continue;  // masks do not catch the mouse
                 if (hitContent(*ch, multiply(inner, ch->matrix()), x, y, shape)) return true;

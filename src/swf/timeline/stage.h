@@ -42,6 +42,12 @@ class ShapeQuery {
   public:
     virtual ~ShapeQuery() = default;
     virtual bool contains(const Character& c, uint16_t ratio, double x, double y) = 0;
+    // The same for what a clip's script drew (`owner` and `version` key the
+    // compiled outline); without outlines to test, the drawing's box counts.
+    virtual bool containsDrawing(const void* /*owner*/, const Shape& /*s*/, uint64_t /*version*/, double /*x*/,
+                                 double /*y*/) {
+        return true;
+    }
     // Lays the field out as the renderer would (with `boundText`, the bound
     // variable's text it shows instead of its own); false when it cannot.
     virtual bool measureText(const EditTextObject&, const std::optional<std::string>& /*boundText*/,
@@ -243,6 +249,7 @@ class Stage {
     void buttonTransition(DisplayObject& obj, uint16_t condition, ButtonObject::State next);
     bool hitContent(const DisplayObject& obj, const Matrix& toStage, double x, double y,
                     bool shape);
+    bool drawingContains(const MovieClip& clip, double lx, double ly, bool shape) const;
     void clipMouseEvent(ClipEvent ev);
     void broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key);
 

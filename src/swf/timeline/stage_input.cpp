@@ -174,7 +174,7 @@ bool Stage::hitArea(const DisplayObject& area, double x, double y) {
     if (!inv) return false;
     double lx, ly;
     transformPoint(*inv, x, y, lx, ly);
-    if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
+    if (drawingContains(clip, lx, ly, true)) return true;
     for (const auto& [d, ch] : clip.children().items()) {
         if (ch->clipDepth() > 0) continue;
         if (hitContent(*ch, multiply(toStage, ch->matrix()), x, y, true)) return true;

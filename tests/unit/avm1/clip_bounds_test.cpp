@@ -1,6 +1,6 @@
 // getBounds and getRect: the space named by a clip, by a target path or by
 // nothing, and which of them count the strokes' widths (getBounds) or the
-// edges alone (getRect), for drawn content and for DefineShape lines.
+// edges alone (getRect), for drawn lines and curves and for DefineShape lines.
 
 #include <gtest/gtest.h>
 
@@ -83,10 +83,49 @@ TEST(Avm1ClipBounds, DrawnStrokesCountInGetBoundsOnly) {
         {"no line after lineStyle()", "mc.lineStyle(10, 0); mc.lineStyle(); mc.lineTo(100, 0); "
                                       "show(mc.getBounds());",
          "0 100 0 0\n"},
+        {"the reference's square with a 4 px line",
+         "mc._x = 10; mc._y = 10; mc.beginFill(0xFF0000); mc.lineStyle(4, 0xFF00FF, 100, true, 'none', 'round',"
+         "'miter', 1); mc.moveTo(0, 0); mc.lineTo(100, 0); mc.lineTo(100, 100); mc.lineTo(0, 100); mc.lineTo(0, 0);"
+         "mc.endFill(); show(mc.getBounds(this)); show(mc.getRect(this));",
+         "8 112 8 112\n10 110 10 110\n"},
+        {"a curve to where it turns, not its control point",
+         "mc.moveTo(0, 0); mc.curveTo(100, 100, 200, 0); show(mc.getBounds()); show(mc.getRect());",
+         "0 200 0 50\n0 200 0 50\n"},
+        {"curves ending where they turn", "mc.moveTo(0, 0); mc.curveTo(100, 0, 100, 100); mc.curveTo(100, 200, 0, 200);"
+                                         "show(mc.getBounds());",
+         "0 100 0 200\n"},
+        {"a curve that does not turn", "mc.moveTo(0, 0); mc.curveTo(50, 10, 100, 100); show(mc.getBounds());",
+         "0 100 0 100\n"},
+        {"a stroked curve", "mc.lineStyle(10, 0); mc.moveTo(0, 0); mc.curveTo(100, 100, 200, 0);"
+                            "show(mc.getBounds());",
+         "-5 205 -5 55\n"},
+        {"a circle of eight curves is as wide as across",
+         "var i = 0; var r = 100 / Math.cos(Math.PI / 8); mc.beginFill(0); mc.moveTo(100, 0);"
+         "while (i < 8) { var m = (i + 0.5) * Math.PI / 4; var e = (i + 1) * Math.PI / 4;"
+         "mc.curveTo(r * Math.cos(m), r * Math.sin(m), 100 * Math.cos(e), 100 * Math.sin(e)); i = i + 1; }"
+         "mc.endFill(); trace(mc._width + ' ' + mc._height);",
+         "200 200\n"},
         {"the width counts in _width", "mc.lineStyle(10, 0); mc.lineTo(100, 0); trace(mc._width);", "110\n"},
         {"clear forgets the strokes", "mc.lineStyle(10, 0); mc.lineTo(100, 0); mc.clear(); mc.lineTo(5, 5);"
                                       "show(mc.getBounds());",
          "0 5 0 5\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(traced(c), c.expected) << c.what;
+}
+
+// hitTest with the shape flag finds drawn content on its outline and its
+// strokes; without it, anywhere in its box, strokes included.
+TEST(Avm1ClipBounds, DrawnContentIsHitOnItsOutline) {
+    const std::string triangle = "mc._x = 100; mc._y = 100; mc.beginFill(0xFF0000); mc.moveTo(0, 0);"
+                                 "mc.lineTo(100, 0); mc.lineTo(0, 100); mc.endFill();";
+    const std::string line = "mc._x = 100; mc._y = 100; mc.lineStyle(10, 0); mc.moveTo(0, 0); mc.lineTo(100, 0);";
+    const std::vector<Case> cases = {
+        {"inside the fill", triangle + "trace(mc.hitTest(110, 110, true));", "true\n"},
+        {"in the box outside the fill", triangle + "trace(mc.hitTest(190, 190, true));", "false\n"},
+        {"the box without the flag", triangle + "trace(mc.hitTest(190, 190, false));", "true\n"},
+        {"on the stroke", line + "trace(mc.hitTest(150, 103, true));", "true\n"},
+        {"beside the stroke", line + "trace(mc.hitTest(150, 110, true));", "false\n"},
+        {"the stroke's box without the flag", line + "trace(mc.hitTest(150, 104, false));", "true\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(traced(c), c.expected) << c.what;
 }
