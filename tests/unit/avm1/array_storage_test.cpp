@@ -186,6 +186,30 @@ const StorageCase kCases[] = {
          return result(f, f.call(Value(a), QStringLiteral("shift")));
      },
      "a|1=undefined,0=P len=2"},
+    {"subclassPrototypeInBetween",
+     [](LibFixture& f, ArrayObject* a) {
+         Object* mid = f.vm.newObject();
+         mid->setProto(f.vm.protos().array);
+         mid->set(f.vm, QStringLiteral("extra"), Value(1));
+         a->setProto(mid);
+         for (int i = 0; i < 3; ++i) a->push(f.vm, Value(i));
+         QString r = result(f, f.call(Value(a), QStringLiteral("shift")));
+         r += result(f, f.call(Value(a), QStringLiteral("unshift"), {str("u")}));
+         return r;
+     },
+     "03|extra=1,0=u,1=1,2=2 len=3"},
+    {"prototypeSetterOnAnIndexTakesTheWrite",
+     [](LibFixture& f, ArrayObject* a) {
+         Object* mid = f.vm.newObject();
+         mid->setProto(f.vm.protos().array);
+         mid->defineAccessor(f.vm, QStringLiteral("0"), f.vm.newNative(getterSeven), f.vm.newNative(echoNewValue));
+         a->setProto(mid);
+         for (int i = 0; i < 3; ++i) a->push(f.vm, Value(i));
+         f.log.clear();
+         const QString r = result(f, f.call(Value(a), QStringLiteral("shift")));
+         return r + u';' + f.log;
+     },
+     "0;watch 1 undefined>undefined;|0=7,1=2 len=2"},
     {"nonCanonicalNamesStayNames",
      [](LibFixture& f, ArrayObject* a) {
          set(f, a, "01", str("z"));
