@@ -32,14 +32,18 @@ ArrayObject* filled(Vm& vm, int n) {
 // Times the script part of each iteration by hand: setting up the array is
 // not what a frame pays for.
 class LoopTimer {
-public:
+  public:
     void start() { begin_ = std::chrono::steady_clock::now(); }
-    void stop() { seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count(); }
+    void stop() {
+        seconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
+    }
     void report(benchmark::State& state) const {
-        state.counters["frame_fraction"] = benchmark::Counter(seconds_ / kFrameSeconds, benchmark::Counter::kAvgIterations);
+        state.counters["frame_fraction"] =
+            benchmark::Counter(seconds_ / kFrameSeconds, benchmark::Counter::kAvgIterations);
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point begin_;
     double seconds_ = 0;
 };
@@ -54,7 +58,8 @@ void BM_ShiftDrain(benchmark::State& state) {
         state.ResumeTiming();
         timer.start();
         const Value target(a);
-        for (int i = 0; i < kElements; ++i) benchmark::DoNotOptimize(vm.callMethod(target, QStringLiteral("shift"), {}));
+        for (int i = 0; i < kElements; ++i)
+            benchmark::DoNotOptimize(vm.callMethod(target, QStringLiteral("shift"), {}));
         timer.stop();
     }
     timer.report(state);

@@ -101,7 +101,8 @@ void DenseElements::openFront(std::size_t n) {
     std::vector<Slot> grown;
     grown.reserve(room + size());
     grown.resize(room);
-    grown.insert(grown.end(), std::make_move_iterator(slots_.begin() + static_cast<std::ptrdiff_t>(head_)),
+    grown.insert(grown.end(),
+                 std::make_move_iterator(slots_.begin() + static_cast<std::ptrdiff_t>(head_)),
                  std::make_move_iterator(slots_.end()));
     slots_.swap(grown);
     head_ = room - n;
@@ -112,7 +113,8 @@ void DenseElements::insertAt(std::size_t at, std::span<const Value> values) {
     if (at == 0) {
         openFront(values.size());
     } else {
-        slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(head_ + at), values.size(), Slot());
+        slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(head_ + at), values.size(),
+                      Slot());
     }
     for (std::size_t k = 0; k < values.size(); ++k) {
         Slot& s = slot(at + k);

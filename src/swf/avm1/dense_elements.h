@@ -15,7 +15,7 @@
 namespace swf::avm1 {
 
 class DenseElements {
-public:
+  public:
     struct Slot {
         Property prop;
         std::uint64_t seq = 0;
@@ -61,7 +61,7 @@ public:
     // Element values turned end to end, each index keeping its slot.
     void reverseValues();
 
-private:
+  private:
     void trimTail();
     void resize(std::size_t n) { slots_.resize(head_ + n); }
     // Makes room for n slots in front of the first one.

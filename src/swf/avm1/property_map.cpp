@@ -131,7 +131,8 @@ void PropertyMap::migrateBelow(std::uint64_t end) {
     } else {
         for (const Entry& e : entries_) {
             std::uint32_t k;
-            if (e.alive && canonicalIndex(e.name, k) && k >= from && k < end) found.emplace_back(k, e.name);
+            if (e.alive && canonicalIndex(e.name, k) && k >= from && k < end)
+                found.emplace_back(k, e.name);
         }
     }
     for (const auto& [k, name] : found) {
@@ -180,7 +181,8 @@ bool PropertyMap::removeIndex(std::uint32_t i) {
     return true;
 }
 
-bool PropertyMap::removeNamed(const QString& name, bool caseSensitive, Property* taken, std::uint64_t* seq) {
+bool PropertyMap::removeNamed(const QString& name, bool caseSensitive, Property* taken,
+                              std::uint64_t* seq) {
     const QString key = fold(name);
     auto it = index_.find(key);
     if (it == index_.end()) return false;

@@ -19,7 +19,7 @@
 namespace swf::avm1 {
 
 class PropertyMap {
-public:
+  public:
     Property* find(const QString& name, bool caseSensitive);
     const Property* find(const QString& name, bool caseSensitive) const {
         return const_cast<PropertyMap*>(this)->find(name, caseSensitive);
@@ -81,7 +81,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         QString name;
         Property prop;

@@ -36,9 +36,13 @@ void pushArguments(ActionBuilder& b, const Access& access) {
 ActionBuilder writesBothWays(const Access& access) {
     ActionBuilder b;
     if (access.paramRegister) {
-        b.pushString(QStringLiteral("P")).storeRegister(access.paramRegister).op(ActionBuilder::Pop);
+        b.pushString(QStringLiteral("P"))
+            .storeRegister(access.paramRegister)
+            .op(ActionBuilder::Pop);
     } else {
-        b.pushString(QStringLiteral("a")).pushString(QStringLiteral("P")).op(ActionBuilder::SetVariable);
+        b.pushString(QStringLiteral("a"))
+            .pushString(QStringLiteral("P"))
+            .op(ActionBuilder::SetVariable);
     }
     pushArguments(b, access);
     b.pushNumber(0).op(ActionBuilder::GetMember).trace();
@@ -77,10 +81,18 @@ TEST(Avm1ScopeRules, ArgumentsHoldCopiesOfTheParameters) {
         {"DefineFunction2, parameter a local", 7, true, 0, {0, 0}, "x\nP\nA\n"},
         {"DefineFunction2, parameter in a register", 8, true, 0, {2, 0}, "x\nP\nA\n"},
         {"DefineFunction2, arguments preloaded", 8, true, kPreloadArguments, {2, 1}, "x\nP\nA\n"},
-        {"DefineFunction2, arguments preloaded, parameter a local", 7, true, kPreloadArguments, {0, 1},
+        {"DefineFunction2, arguments preloaded, parameter a local",
+         7,
+         true,
+         kPreloadArguments,
+         {0, 1},
          "x\nP\nA\n"},
         // Suppressed arguments read as undefined and take no writes.
-        {"DefineFunction2, arguments suppressed", 8, true, kSuppressArguments, {2, 0},
+        {"DefineFunction2, arguments suppressed",
+         8,
+         true,
+         kSuppressArguments,
+         {2, 0},
          "undefined\nP\nundefined\n"},
     };
     for (const Case& c : cases) {
@@ -88,8 +100,9 @@ TEST(Avm1ScopeRules, ArgumentsHoldCopiesOfTheParameters) {
         ActionBuilder code;
         const ActionBuilder body = writesBothWays(c.access);
         if (c.function2) {
-            code.defineFunction2(QStringLiteral("f"), 3, c.flags,
-                                 {{static_cast<std::uint8_t>(c.access.paramRegister), QStringLiteral("a")}}, body);
+            code.defineFunction2(
+                QStringLiteral("f"), 3, c.flags,
+                {{static_cast<std::uint8_t>(c.access.paramRegister), QStringLiteral("a")}}, body);
         } else {
             code.defineFunction(QStringLiteral("f"), {QStringLiteral("a")}, body);
         }
