@@ -108,6 +108,10 @@ Property& PropertyMap::insertIndex(std::uint32_t i, bool* created) {
             return appendNamed(QString::number(i), Property(), nextSeq_++);
         }
         migrateBelow(std::uint64_t{i} + 1u);
+    } else if (sparseIndices_ > 0 && fitsDense(sparseMax_)) {
+        // Filling the row's holes can make it dense enough to take in the
+        // far indices too (an array filled from the top down).
+        migrateBelow(sparseMax_ + 1u);
     }
     bool made = false;
     Property& p = rowForWrite().insert(i, nextSeq_, &made);
