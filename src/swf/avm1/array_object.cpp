@@ -46,7 +46,8 @@ void ArrayObject::setLength(Vm& vm, std::int32_t newLength) {
         PropertyMap& map = properties();
         DenseElements& row = map.dense();
         // From the top down, so the row shrinks as it goes.
-        for (auto i = std::min<std::int64_t>(to, static_cast<std::int64_t>(row.size())); i > from; --i) {
+        for (auto i = std::min<std::int64_t>(to, static_cast<std::int64_t>(row.size())); i > from;
+             --i) {
             const auto k = static_cast<std::uint32_t>(i - 1);
             const Property* p = row.find(k);
             if (p && !(p->flags & DontDelete)) row.remove(k);
@@ -63,7 +64,8 @@ void ArrayObject::setLength(Vm& vm, std::int32_t newLength) {
                 map.forEach([&](const QString& name, const Property& p) {
                     std::uint32_t idx;
                     if (p.flags & DontDelete) return;
-                    if (PropertyMap::canonicalIndex(name, idx) && idx >= from && idx < to) doomed.push_back(idx);
+                    if (PropertyMap::canonicalIndex(name, idx) && idx >= from && idx < to)
+                        doomed.push_back(idx);
                 });
                 for (std::uint32_t k : doomed) map.removeIndex(k);
             }
@@ -138,8 +140,8 @@ bool ArrayObject::unshiftPlain(Vm& vm, std::span<const Value> items) {
     return true;
 }
 
-bool ArrayObject::splicePlain(Vm& vm, std::size_t start, std::size_t deleteCount, std::span<const Value> items,
-                              ArrayObject* removed) {
+bool ArrayObject::splicePlain(Vm& vm, std::size_t start, std::size_t deleteCount,
+                              std::span<const Value> items, ArrayObject* removed) {
     const auto len = static_cast<std::size_t>(std::max(length_, 0));
     if (start > len || deleteCount > len - start) return false;
     const std::size_t n = len - deleteCount + items.size();
@@ -164,7 +166,8 @@ bool ArrayObject::reversePlain(Vm& vm) {
     // place among the properties, holes would become new ones.
     if (!plainElements(vm)) return false;
     DenseElements& row = properties().dense();
-    if (row.hasHoles() || row.size() != static_cast<std::size_t>(std::max(length_, 0))) return false;
+    if (row.hasHoles() || row.size() != static_cast<std::size_t>(std::max(length_, 0)))
+        return false;
     vm.checkBudget();
     row.reverseValues();
     return true;

@@ -7,7 +7,6 @@
 // properties in the order they were made, elements and names mixed.
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <vector>
 
@@ -16,7 +15,7 @@
 namespace swf::avm1 {
 
 class DenseElements {
-public:
+  public:
     struct Slot {
         Property prop;
         std::uint64_t seq = 0;
@@ -24,18 +23,18 @@ public:
     };
 
     // One past the highest present index: trailing holes are never kept.
-    std::size_t size() const { return slots_.size(); }
+    std::size_t size() const { return slots_.size() - head_; }
     std::size_t present() const { return present_; }
-    bool hasHoles() const { return present_ != slots_.size(); }
+    bool hasHoles() const { return present_ != size(); }
     // True when the slots were made in the order of their indices.
     bool ascending() const { return ascending_; }
     std::uint64_t firstSeq() const;
 
-    Slot& slot(std::size_t i) { return slots_[i]; }
-    const Slot& slot(std::size_t i) const { return slots_[i]; }
+    Slot& slot(std::size_t i) { return slots_[head_ + i]; }
+    const Slot& slot(std::size_t i) const { return slots_[head_ + i]; }
     Property* find(std::uint32_t i) {
-        if (i >= slots_.size() || !slots_[i].present) return nullptr;
-        return &slots_[i].prop;
+        if (i >= size() || !slot(i).present) return nullptr;
+        return &slot(i).prop;
     }
     // Makes index i present with sequence number seq if it is not yet.
     Property& insert(std::uint32_t i, std::uint64_t seq, bool* created);
@@ -62,10 +61,16 @@ public:
     // Element values turned end to end, each index keeping its slot.
     void reverseValues();
 
-private:
+  private:
     void trimTail();
+    void resize(std::size_t n) { slots_.resize(head_ + n); }
+    // Makes room for n slots in front of the first one.
+    void openFront(std::size_t n);
 
-    std::deque<Slot> slots_;
+    // The slots from head_ on; shift leaves the ones before it empty, so
+    // taking the first element off does not move the others.
+    std::vector<Slot> slots_;
+    std::size_t head_ = 0;
     std::size_t present_ = 0;
     bool ascending_ = true;
 };

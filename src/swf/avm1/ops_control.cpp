@@ -144,7 +144,19 @@ void Activation::actionWith(Flow& flow) {
     const Value v = pop();
     Object* o = vm_.toObject(v);
     Scope* saved = scope_;
-    if (o) scope_ = vm_.heap().make<Scope>(Scope::Kind::With, o, scope_);
+    if (o) {
+        // The player keeps at most 16 with-scopes stacked in one action list
+        // or function body from SWF 6 on, 8 before. A With that would go past
+        // that skips its whole block, as if it were not there.
+        const int maxDepth = swfVersion() >= 6 ? 16 : 8;
+        int depth = 0;
+        for (Scope* s = scope_; s && s->kind() == Scope::Kind::With; s = s->parent()) ++depth;
+        if (depth >= maxDepth) {
+            flow.pc = blockEnd;
+            return;
+        }
+        scope_ = vm_.heap().make<Scope>(Scope::Kind::With, o, scope_);
+    }
     Flow inner;
     try {
         inner = runBlock(blockStart, blockEnd);

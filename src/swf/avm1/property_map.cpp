@@ -46,8 +46,18 @@ QString PropertyMap::fold(const QString& name) {
     return name;
 }
 
+const DenseElements& PropertyMap::row() const {
+    static const DenseElements empty;
+    return dense_ ? *dense_ : empty;
+}
+
+DenseElements& PropertyMap::rowForWrite() {
+    if (!dense_) dense_ = std::make_unique<DenseElements>();
+    return *dense_;
+}
+
 bool PropertyMap::fitsDense(std::uint64_t i) const {
-    return i < dense_.size() || i < 2 * (dense_.present() + sparseIndices_) + kDenseSlack;
+    return i < row().size() || i < 2 * (row().present() + sparseIndices_) + kDenseSlack;
 }
 
 Property* PropertyMap::find(const QString& name, bool caseSensitive) {
@@ -57,7 +67,7 @@ Property* PropertyMap::find(const QString& name, bool caseSensitive) {
 }
 
 Property* PropertyMap::findIndex(std::uint32_t i) {
-    if (i < dense_.size()) return dense_.find(i);
+    if (i < row().size()) return dense_->find(i);
     if (sparseIndices_ == 0) return nullptr;
     return findNamed(QString::number(i), true);
 }
@@ -84,7 +94,7 @@ Property& PropertyMap::insert(const QString& name, bool caseSensitive, bool* cre
 }
 
 Property& PropertyMap::insertIndex(std::uint32_t i, bool* created) {
-    if (i >= dense_.size()) {
+    if (i >= row().size()) {
         if (sparseIndices_ > 0) {
             if (Property* p = findNamed(QString::number(i), true)) {
                 if (created) *created = false;
@@ -98,9 +108,13 @@ Property& PropertyMap::insertIndex(std::uint32_t i, bool* created) {
             return appendNamed(QString::number(i), Property(), nextSeq_++);
         }
         migrateBelow(std::uint64_t{i} + 1u);
+    } else if (sparseIndices_ > 0 && fitsDense(sparseMax_)) {
+        // Filling the row's holes can make it dense enough to take in the
+        // far indices too (an array filled from the top down).
+        migrateBelow(sparseMax_ + 1u);
     }
     bool made = false;
-    Property& p = dense_.insert(i, nextSeq_, &made);
+    Property& p = rowForWrite().insert(i, nextSeq_, &made);
     if (made) ++nextSeq_;
     if (created) *created = made;
     return p;
@@ -110,7 +124,7 @@ void PropertyMap::migrateBelow(std::uint64_t end) {
     if (sparseIndices_ == 0) return;
     // Once the row would reach the farthest named index, take them all in.
     if (sparseMax_ >= end && fitsDense(sparseMax_)) end = sparseMax_ + 1u;
-    const std::uint64_t from = dense_.size();
+    const std::uint64_t from = row().size();
     if (end <= from) return;
     std::vector<std::pair<std::uint32_t, QString>> found;
     if (end - from <= live_) {
@@ -121,7 +135,8 @@ void PropertyMap::migrateBelow(std::uint64_t end) {
     } else {
         for (const Entry& e : entries_) {
             std::uint32_t k;
-            if (e.alive && canonicalIndex(e.name, k) && k >= from && k < end) found.emplace_back(k, e.name);
+            if (e.alive && canonicalIndex(e.name, k) && k >= from && k < end)
+                found.emplace_back(k, e.name);
         }
     }
     for (const auto& [k, name] : found) {
@@ -129,7 +144,7 @@ void PropertyMap::migrateBelow(std::uint64_t end) {
         std::uint64_t seq = 0;
         if (removeNamed(name, true, &prop, &seq)) {
             --sparseIndices_;
-            dense_.adopt(k, std::move(prop), seq);
+            rowForWrite().adopt(k, std::move(prop), seq);
         }
     }
     if (sparseIndices_ == 0) sparseMax_ = 0;
@@ -163,14 +178,15 @@ bool PropertyMap::remove(const QString& name, bool caseSensitive) {
 }
 
 bool PropertyMap::removeIndex(std::uint32_t i) {
-    if (i < dense_.size()) return dense_.remove(i);
+    if (i < row().size()) return dense_->remove(i);
     if (sparseIndices_ == 0) return false;
     if (!removeNamed(QString::number(i), true, nullptr, nullptr)) return false;
     if (--sparseIndices_ == 0) sparseMax_ = 0;
     return true;
 }
 
-bool PropertyMap::removeNamed(const QString& name, bool caseSensitive, Property* taken, std::uint64_t* seq) {
+bool PropertyMap::removeNamed(const QString& name, bool caseSensitive, Property* taken,
+                              std::uint64_t* seq) {
     const QString key = fold(name);
     auto it = index_.find(key);
     if (it == index_.end()) return false;
@@ -210,7 +226,7 @@ void PropertyMap::clear() {
     entries_.clear();
     index_.clear();
     live_ = 0;
-    dense_.clear();
+    dense_.reset();
     sparseIndices_ = 0;
     sparseMax_ = 0;
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dense_elements.h"
@@ -18,7 +19,7 @@
 namespace swf::avm1 {
 
 class PropertyMap {
-public:
+  public:
     Property* find(const QString& name, bool caseSensitive);
     const Property* find(const QString& name, bool caseSensitive) const {
         return const_cast<PropertyMap*>(this)->find(name, caseSensitive);
@@ -27,7 +28,7 @@ public:
     Property& insert(const QString& name, bool caseSensitive, bool* created = nullptr);
     bool remove(const QString& name, bool caseSensitive);
     void clear();
-    std::size_t size() const { return live_ + dense_.present(); }
+    std::size_t size() const { return live_ + row().present(); }
 
     // The same for the property named by the index i ("0", "17"), without
     // making its name.
@@ -41,8 +42,8 @@ public:
 
     // The index properties kept by number, and how many others are kept by
     // name (far-off indices of a sparse object live there as names).
-    DenseElements& dense() { return dense_; }
-    const DenseElements& dense() const { return dense_; }
+    DenseElements& dense() { return rowForWrite(); }
+    const DenseElements& dense() const { return row(); }
     std::size_t sparseIndexCount() const { return sparseIndices_; }
     std::size_t namedCount() const { return live_; }
     // The sequence number of the newest named property (0 when none).
@@ -53,15 +54,15 @@ public:
     template <typename Fn>
     void forEach(Fn&& fn) {
         std::vector<std::uint32_t> order;
-        dense_.order(order);
+        if (dense_) dense_->order(order);
         std::size_t d = 0;
         for (Entry& e : entries_) {
             if (!e.alive) continue;
-            for (; d < order.size() && dense_.slot(order[d]).seq < e.seq; ++d)
-                fn(QString::number(order[d]), dense_.slot(order[d]).prop);
+            for (; d < order.size() && dense_->slot(order[d]).seq < e.seq; ++d)
+                fn(QString::number(order[d]), dense_->slot(order[d]).prop);
             fn(e.name, e.prop);
         }
-        for (; d < order.size(); ++d) fn(QString::number(order[d]), dense_.slot(order[d]).prop);
+        for (; d < order.size(); ++d) fn(QString::number(order[d]), dense_->slot(order[d]).prop);
     }
     template <typename Fn>
     void forEach(Fn&& fn) const {
@@ -74,12 +75,13 @@ public:
         for (const Entry& e : entries_) {
             if (e.alive) fn(e.prop);
         }
-        for (std::size_t i = 0; i < dense_.size(); ++i) {
-            if (dense_.slot(i).present) fn(dense_.slot(i).prop);
+        const DenseElements& r = row();
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            if (r.slot(i).present) fn(r.slot(i).prop);
         }
     }
 
-private:
+  private:
     struct Entry {
         QString name;
         Property prop;
@@ -88,6 +90,10 @@ private:
         bool alive = true;
     };
     static QString fold(const QString& name);
+    // The row of slots, made with the first index that goes into it: most
+    // objects never hold one.
+    const DenseElements& row() const;
+    DenseElements& rowForWrite();
     Property* findNamed(const QString& name, bool caseSensitive);
     Property& appendNamed(const QString& name, Property&& prop, std::uint64_t seq);
     bool removeNamed(const QString& name, bool caseSensitive, Property* taken, std::uint64_t* seq);
@@ -100,7 +106,7 @@ private:
     std::vector<Entry> entries_;
     QHash<QString, std::int32_t> index_;
     std::size_t live_ = 0;
-    DenseElements dense_;
+    std::unique_ptr<DenseElements> dense_;
     std::size_t sparseIndices_ = 0;
     // An upper bound of the named indices, to bring them into the row once
     // it would reach them.

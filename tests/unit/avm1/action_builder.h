@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace swf::avm1::testing {
@@ -78,6 +79,28 @@ public:
         p.push_back(body.bytes_.size() & 0xFF);
         p.push_back(body.bytes_.size() >> 8);
         record(0x9B, p);
+        bytes_.insert(bytes_.end(), body.bytes_.begin(), body.bytes_.end());
+        return *this;
+    }
+    // DefineFunction2: params are {register, name} (register 0 keeps the
+    // parameter as a local variable), flags as the action stores them.
+    ActionBuilder& defineFunction2(const QString& name, std::uint8_t registerCount, std::uint16_t flags,
+                                   const std::vector<std::pair<std::uint8_t, QString>>& params,
+                                   const ActionBuilder& body) {
+        std::vector<std::uint8_t> p;
+        appendString(p, name);
+        p.push_back(params.size() & 0xFF);
+        p.push_back(params.size() >> 8);
+        p.push_back(registerCount);
+        p.push_back(flags & 0xFF);
+        p.push_back(flags >> 8);
+        for (const auto& [reg, param] : params) {
+            p.push_back(reg);
+            appendString(p, param);
+        }
+        p.push_back(body.bytes_.size() & 0xFF);
+        p.push_back(body.bytes_.size() >> 8);
+        record(0x8E, p);
         bytes_.insert(bytes_.end(), body.bytes_.begin(), body.bytes_.end());
         return *this;
     }

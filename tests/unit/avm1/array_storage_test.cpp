@@ -19,8 +19,9 @@ using namespace swf::avm1::testing;
 namespace {
 
 Value echoNewValue(NativeCall& c) {
-    c.vm.host().log(QStringLiteral("watch %1 %2>%3;").arg(c.vm.toString(c.arg(0)), c.vm.toString(c.arg(1)),
-                                                          c.vm.toString(c.arg(2))));
+    c.vm.host().log(
+        QStringLiteral("watch %1 %2>%3;")
+            .arg(c.vm.toString(c.arg(0)), c.vm.toString(c.arg(1)), c.vm.toString(c.arg(2))));
     return c.arg(2);
 }
 
@@ -32,10 +33,13 @@ QString dump(LibFixture& f, Object* o) {
     o->enumerableKeys(f.vm, keys);
     QStringList parts;
     for (const QString& k : keys) parts << k + u'=' + f.text(o->get(f.vm, k));
-    return parts.join(u',') + QStringLiteral(" len=") + f.text(o->get(f.vm, QStringLiteral("length")));
+    return parts.join(u',') + QStringLiteral(" len=") +
+           f.text(o->get(f.vm, QStringLiteral("length")));
 }
 
-void set(LibFixture& f, Object* o, const char* name, const Value& v) { o->set(f.vm, QString::fromUtf8(name), v); }
+void set(LibFixture& f, Object* o, const char* name, const Value& v) {
+    o->set(f.vm, QString::fromUtf8(name), v);
+}
 
 QString result(LibFixture& f, const Value& v) { return f.text(v); }
 
@@ -97,7 +101,8 @@ const StorageCase kCases[] = {
     {"spliceInTheMiddle",
      [](LibFixture& f, ArrayObject* a) {
          for (int i = 0; i < 5; ++i) a->push(f.vm, Value(i));
-         const Value r = f.call(Value(a), QStringLiteral("splice"), {Value(1), Value(2), str("x"), str("y"), str("z")});
+         const Value r = f.call(Value(a), QStringLiteral("splice"),
+                                {Value(1), Value(2), str("x"), str("y"), str("z")});
          return f.text(r);
      },
      "1,2|5=4,4=3,3=z,2=y,1=x,0=0 len=6"},
@@ -105,7 +110,8 @@ const StorageCase kCases[] = {
      [](LibFixture& f, ArrayObject* a) {
          for (int i = 0; i < 4; ++i) a->push(f.vm, Value(i));
          QString r = f.text(f.call(Value(a), QStringLiteral("splice"), {Value(-2), Value(1)}));
-         r += u';' + f.text(f.call(Value(a), QStringLiteral("splice"), {Value(7), Value(3), str("e")}));
+         r += u';' +
+              f.text(f.call(Value(a), QStringLiteral("splice"), {Value(7), Value(3), str("e")}));
          return r;
      },
      "2;|3=e,2=3,1=1,0=0 len=4"},
@@ -155,7 +161,8 @@ const StorageCase kCases[] = {
          for (int i = 0; i < 3; ++i) a->push(f.vm, Value(i));
          f.callGlobal(QStringLiteral("ASSetPropFlags"), {Value(a), str("1"), Value(1), Value(0)});
          const bool own = f.call(Value(a), QStringLiteral("hasOwnProperty"), {str("1")}).asBool();
-         const bool en = f.call(Value(a), QStringLiteral("isPropertyEnumerable"), {str("1")}).asBool();
+         const bool en =
+             f.call(Value(a), QStringLiteral("isPropertyEnumerable"), {str("1")}).asBool();
          return QStringLiteral("%1%2").arg(own).arg(en);
      },
      "10|2=2,0=0 len=3"},
@@ -171,7 +178,9 @@ const StorageCase kCases[] = {
     {"getterElementIsReadUnderneath",
      [](LibFixture& f, ArrayObject* a) {
          for (int i = 0; i < 3; ++i) a->push(f.vm, Value(i));
-         f.call(Value(a), QStringLiteral("addProperty"), {str("1"), Value(f.vm.newNative(getterSeven)), Value(f.vm.newNative(echoNewValue))});
+         f.call(
+             Value(a), QStringLiteral("addProperty"),
+             {str("1"), Value(f.vm.newNative(getterSeven)), Value(f.vm.newNative(echoNewValue))});
          const QString read = result(f, a->get(f.vm, QStringLiteral("1")));
          return read + u';' + result(f, f.call(Value(a), QStringLiteral("shift")));
      },
@@ -186,6 +195,31 @@ const StorageCase kCases[] = {
          return result(f, f.call(Value(a), QStringLiteral("shift")));
      },
      "a|1=undefined,0=P len=2"},
+    {"subclassPrototypeInBetween",
+     [](LibFixture& f, ArrayObject* a) {
+         Object* mid = f.vm.newObject();
+         mid->setProto(f.vm.protos().array);
+         mid->set(f.vm, QStringLiteral("extra"), Value(1));
+         a->setProto(mid);
+         for (int i = 0; i < 3; ++i) a->push(f.vm, Value(i));
+         QString r = result(f, f.call(Value(a), QStringLiteral("shift")));
+         r += result(f, f.call(Value(a), QStringLiteral("unshift"), {str("u")}));
+         return r;
+     },
+     "03|extra=1,0=u,1=1,2=2 len=3"},
+    {"prototypeSetterOnAnIndexTakesTheWrite",
+     [](LibFixture& f, ArrayObject* a) {
+         Object* mid = f.vm.newObject();
+         mid->setProto(f.vm.protos().array);
+         mid->defineAccessor(f.vm, QStringLiteral("0"), f.vm.newNative(getterSeven),
+                             f.vm.newNative(echoNewValue));
+         a->setProto(mid);
+         for (int i = 0; i < 3; ++i) a->push(f.vm, Value(i));
+         f.log.clear();
+         const QString r = result(f, f.call(Value(a), QStringLiteral("shift")));
+         return r + u';' + f.log;
+     },
+     "0;watch 1 undefined>undefined;|0=7,1=2 len=2"},
     {"nonCanonicalNamesStayNames",
      [](LibFixture& f, ArrayObject* a) {
          set(f, a, "01", str("z"));
@@ -240,7 +274,8 @@ TEST(Avm1ArrayStorage, ElementRulesHoldOnBothPaths) {
         for (bool watched : {false, true}) {
             LibFixture f(8);
             ArrayObject* a = f.vm.newArray();
-            if (watched) a->watch(f.vm, QStringLiteral("zz"), f.vm.newNative(echoNewValue), Value());
+            if (watched)
+                a->watch(f.vm, QStringLiteral("zz"), f.vm.newNative(echoNewValue), Value());
             const QString said = c.run(f, a);
             (watched ? slow : plain) = said + u'|' + dump(f, a);
         }
@@ -270,7 +305,8 @@ TEST(Avm1ArrayStorage, ArrayLikesGoThroughTheirProperties) {
         o->set(f.vm, QStringLiteral("1"), str("b"));
         o->set(f.vm, QStringLiteral("2"), str("c"));
         Value fn = f.vm.protos().array->get(f.vm, QString::fromUtf8(c.method));
-        const Value r = f.call(fn, QStringLiteral("apply"), {Value(o), Value(f.vm.newArray(c.args))});
+        const Value r =
+            f.call(fn, QStringLiteral("apply"), {Value(o), Value(f.vm.newArray(c.args))});
         std::vector<QString> keys;
         o->enumerableKeys(f.vm, keys);
         QStringList parts;
