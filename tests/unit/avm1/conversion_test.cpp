@@ -99,8 +99,17 @@ TEST(Avm1Conversion, ToNumberPerVersion) {
         {7, Value(QStringLiteral("-56e-")), -56},
         {7, Value(QStringLiteral("-56eu")), std::nan("")},
         {7, Value(QStringLiteral("Infinity")), std::nan("")},
-        {4, Value(QStringLiteral("150a")), 150},            // SWF 4 reads the leading number
-        {4, Value(QStringLiteral("abc")), 0},
+        {4, Value(QStringLiteral("150a")), 150},            // SWF 4 reads text as parseFloat,
+        {4, Value(QStringLiteral("abc")), 0},               // and no number is 0
+        {4, Value(QStringLiteral("12.34A")), 12.34},
+        {4, Value(QStringLiteral("A12.34")), 0},
+        {4, Value(QStringLiteral("   12.34      ")), 12.34},
+        {4, Value(QStringLiteral("12.3 4")), 12.3},
+        {4, Value(QStringLiteral("12C34")), 12},
+        {4, Value(QStringLiteral("")), 0},
+        {4, Value(QStringLiteral("+.")), 0},
+        {4, Value(QStringLiteral("1.2.5")), 1.25},          // extra points skipped as parseFloat does
+        {4, Value(QStringLiteral("-5e-1x")), -0.5},
         {7, Value(true), 1},
     };
     for (const ToNumberCase& c : cases) {
