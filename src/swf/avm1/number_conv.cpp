@@ -269,17 +269,10 @@ double stringToNumber(const QString& s, int swfVersion) {
 }
 
 double leadingNumber(const QString& s) {
-    int i = 0;
-    const int n = s.size();
-    while (i < n && isNumberSpace(s[i])) ++i;
-    bool neg = false;
-    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
-        neg = s[i] == u'-';
-        ++i;
-    }
-    double v = 0;
-    if (scanDecimal(s, i, v) == 0) return 0;
-    return neg ? -v : v;
+    // SWF 4 reads text as parseFloat does ("12.3 4" is 12.3, "1.2.3" 1.23),
+    // and text without a number is 0 instead of NaN.
+    const double v = parseFloatString(s);
+    return std::isnan(v) ? 0.0 : v;
 }
 
 std::int32_t toInt32(double n) {

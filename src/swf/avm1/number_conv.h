@@ -21,7 +21,7 @@ QString numberToRadixString(double n, int radix);
 // The implicit string-to-number conversion (ToNumber of a string).
 double stringToNumber(const QString& s, int swfVersion);
 
-// SWF 4 arithmetic: the number at the start of the text, 0 when there is none.
+// SWF 4 arithmetic: the text read as parseFloat reads it, 0 when it holds no number.
 double leadingNumber(const QString& s);
 
 // ECMAScript ToInt32 / ToUint32: wraps modulo 2^32; NaN and infinities give 0.

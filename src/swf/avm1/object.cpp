@@ -66,8 +66,12 @@ bool Object::lookup(Vm& vm, const QString& name, Value& out) {
         out = p ? Value(p) : Value();
         return p != nullptr || props_.find(name, vm.caseSensitive()) != nullptr;
     }
+    // SWF 5 movies have no Function.prototype: a function inherits nothing
+    // there, so its valueOf and toString read as undefined (Number(f) is 0,
+    // 123 + f is 123).
+    const Object* end = vm.swfVersion() < 6 ? vm.protos().function : nullptr;
     Object* o = this;
-    for (int depth = 0; o && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
+    for (int depth = 0; o && o != end && depth < vm.limits().maxProtoDepth; ++depth, o = o->proto_) {
         if (Property* p = o->findVisible(vm, name)) {
             if (p->accessor) {
                 if (!p->getter) {

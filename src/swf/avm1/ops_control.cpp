@@ -192,9 +192,12 @@ void Activation::actionTry(Flow& flow) {
     Flow result{false, catchStart};
     bool pending = false;
     Value pendingValue;
+    // A throw drops what the try block left on the stack.
+    const std::size_t depth = stack_.size();
     try {
         result = runBlock(tryStart, catchStart);
     } catch (ScriptException& e) {
+        if (stack_.size() > depth) stack_.resize(depth);
         if (hasCatch) {
             if (catchInRegister) {
                 if (Value* slot = reg(catchRegister)) *slot = e.value;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "action_text.h"
 #include "script_fixture.h"
 #include "swf/avm1/number_conv.h"
 #include "swf/avm1/vm.h"
@@ -99,8 +100,17 @@ TEST(Avm1Conversion, ToNumberPerVersion) {
         {7, Value(QStringLiteral("-56e-")), -56},
         {7, Value(QStringLiteral("-56eu")), std::nan("")},
         {7, Value(QStringLiteral("Infinity")), std::nan("")},
-        {4, Value(QStringLiteral("150a")), 150},            // SWF 4 reads the leading number
-        {4, Value(QStringLiteral("abc")), 0},
+        {4, Value(QStringLiteral("150a")), 150},            // SWF 4 reads text as parseFloat,
+        {4, Value(QStringLiteral("abc")), 0},               // and no number is 0
+        {4, Value(QStringLiteral("12.34A")), 12.34},
+        {4, Value(QStringLiteral("A12.34")), 0},
+        {4, Value(QStringLiteral("   12.34      ")), 12.34},
+        {4, Value(QStringLiteral("12.3 4")), 12.3},
+        {4, Value(QStringLiteral("12C34")), 12},
+        {4, Value(QStringLiteral("")), 0},
+        {4, Value(QStringLiteral("+.")), 0},
+        {4, Value(QStringLiteral("1.2.5")), 1.25},          // extra points skipped as parseFloat does
+        {4, Value(QStringLiteral("-5e-1x")), -0.5},
         {7, Value(true), 1},
     };
     for (const ToNumberCase& c : cases) {
@@ -224,6 +234,33 @@ TEST(Avm1Conversion, NumbersReadTheSameUnderACommaLocale) {
     EXPECT_EQ(fraction, -0.25);
     EXPECT_EQ(leading, 2.5);
     EXPECT_EQ(parsed, 3.75);
+}
+
+// SWF 5 movies have no Function.prototype, so a function inherits neither
+// valueOf nor toString there: it converts as undefined does (0 and "").
+TEST(Avm1Conversion, FunctionsInheritNothingInSwfFive) {
+    const struct {
+        int version;
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {5, "'fn' getvariable 123 add2", "123"},
+        {5, "'fn' getvariable tonumber", "0"},
+        {5, "'fn' getvariable '' add2", ""},
+        {5, "'fn' getvariable 'toString' getmember typeof", "undefined"},
+        {5, "'fn' getvariable", "[type Function]"},
+        {6, "'fn' getvariable 123 add2", "NaN"},
+        {6, "'fn' getvariable '' add2", "[type Function]"},
+        {6, "'fn' getvariable 'toString' getmember typeof", "function"},
+        {7, "'fn' getvariable tonumber", "NaN"},
+    };
+    for (const auto& c : cases) {
+        ScriptFixture f(c.version);
+        ActionBuilder code;
+        code.defineFunction(QStringLiteral("fn"), {}, ActionBuilder());
+        code.append(swf::avm1::testing::actions(QString::fromUtf8(c.code))).trace();
+        EXPECT_EQ(f.run(code), QString::fromUtf8(c.expected) + u'\n') << "SWF " << c.version << ": " << c.code;
+    }
 }
 
 }  // namespace

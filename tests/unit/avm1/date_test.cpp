@@ -160,6 +160,10 @@ TEST(Avm1Date, SettersReadOddPartsTheirOwnWay) {
         {"setYear", {Value(0), Value(0), Value(0)}, -2209088412347.0},
         {"setYear", {Value(-1), Value(-2)}, -62202742812347.0},
         {"setYear", {Value(0), Value(kNaN)}, kNaN},
+        // The parts after the first undefined one are not read: the month
+        // and the day stay, the minutes and seconds too.
+        {"setFullYear", {Value(2006), Value(), Value(2)}, 1152994787653.0},
+        {"setHours", {Value(1), Value(), Value(0)}, 1594840787653.0},
         // Setters clip to 8.64e15 and keep whole milliseconds.
         {"setFullYear", {Value(123456789)}, kNaN},
         {"setTime", {Value(5.5)}, 5},

@@ -1,5 +1,6 @@
 // The global functions that belong to no class: escape keeps only ASCII
-// letters and digits, and encodes the UTF-8 bytes from SWF 6 on.
+// letters and digits, and encodes the UTF-8 bytes from SWF 6 on; trace is a
+// function too, and the global o is null in every movie.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,27 @@ TEST(Avm1GlobalFunctions, EscapeKeepsOnlyLettersAndDigits) {
     LibFixture f7(7), f6(6);
     EXPECT_EQ(f7.text(f7.callGlobal(QStringLiteral("escape"))), QStringLiteral("undefined"));
     EXPECT_EQ(f6.text(f6.callGlobal(QStringLiteral("escape"))), QString());
+}
+
+TEST(Avm1GlobalFunctions, TraceIsAFunctionThatWritesNothing) {
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        const Value fn = f.global(QStringLiteral("trace"));
+        EXPECT_EQ(f.vm.typeOf(fn), QStringLiteral("function")) << version;
+        EXPECT_TRUE(f.callGlobal(QStringLiteral("trace"), {str("hidden")}).isUndefined());
+        EXPECT_EQ(f.log, QString()) << version;
+    }
+}
+
+TEST(Avm1GlobalFunctions, TheStartUpHelperOIsNull) {
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        EXPECT_TRUE(f.global(QStringLiteral("o")).isNull()) << version;
+        // It is not listed among the global's names.
+        const Property* p = f.vm.global()->properties().find(QStringLiteral("o"), true);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->flags & DontEnum);
+    }
 }
 
 }  // namespace

@@ -95,6 +95,24 @@ TEST(Avm1StringMethods, PositionsReadThePlayersWay) {
     }
 }
 
+TEST(Avm1StringMethods, CharCodeAtPastTheEndPerVersion) {
+    // SWF 5 answers 0 past the end of the string, later versions NaN; a
+    // position before the start is NaN in every version.
+    const struct {
+        int version;
+        double at;
+        const char* expected;
+    } cases[] = {
+        {5, 5, "0"}, {5, 100, "0"}, {5, -1, "NaN"}, {5, 1, "101"},
+        {6, 5, "NaN"}, {8, 100, "NaN"}, {6, -1, "NaN"},
+    };
+    for (const auto& c : cases) {
+        LibFixture f(c.version);
+        const Value r = f.call(str("hello"), QStringLiteral("charCodeAt"), {Value(c.at)});
+        EXPECT_EQ(f.text(r), QString::fromUtf8(c.expected)) << "SWF " << c.version << " at " << c.at;
+    }
+}
+
 TEST(Avm1StringMethods, SubstrEndsAtStartPlusLength) {
     // Measured in the player on "hello world": the end is start + length, and
     // only an end below 0 counts back from the end of the string.
@@ -124,7 +142,13 @@ TEST(Avm1StringMethods, SplitSeparatorsAndLimits) {
         {8, "a,b,c", {}, "[a,b,c]"},               // no separator: the whole string
         {8, "a,b,c", {Value(), Value(1)}, "[a,b,c]"},
         {8, "abc", {str("")}, "[a,b,c]"},          // SWF 7+: one element per character
-        {6, "abc", {str("")}, "[abc]"},            // older movies keep it whole
+        {6, "abc", {str("")}, "[a,b,c]"},
+        {5, "abc", {str("")}, "[abc]"},            // SWF 5 keeps it whole
+        // SWF 5 splits at commas when no separator is given.
+        {5, "a,b c", {}, "[a,b c]"},
+        {5, "a,b,c", {Value(), Value(2)}, "[a,b]"},
+        {6, "a,b c", {}, "[a,b c]"},
+        {5, "a;b", {str(";")}, "[a,b]"},
         {8, "", {str(",")}, "[]"},                 // one empty element
         {8, "a b", {str(" "), Value(0)}, "[]"},
         {8, "a b", {str(" "), Value(-1)}, "[]"},   // a negative limit is 0

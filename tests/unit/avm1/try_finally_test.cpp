@@ -87,6 +87,19 @@ TEST(Avm1TryFinally, AJumpOutOfTheTryBlockRunsTheFinallyBlock) {
     EXPECT_EQ(f.run(code), QStringLiteral("fin\nafter\n"));
 }
 
+TEST(Avm1TryFinally, AThrowDropsWhatTheTryBlockLeftOnTheStack) {
+    // "before" stays below the try; 1 and 2 pushed in the try block go with
+    // the throw, so the two traces after it find "before" and then nothing.
+    ScriptFixture f(7);
+    ActionBuilder body;
+    body.pushNumber(1).pushNumber(2).append(raise("x"));
+    ActionBuilder code;
+    code.pushString(QStringLiteral("before"));
+    code.append(tryCatchFinally(body, caught(), kNone));
+    code.trace().trace();
+    EXPECT_EQ(f.run(code), QStringLiteral("caught x\nbefore\nundefined\n"));
+}
+
 TEST(Avm1TryFinally, UncaughtValuesEndTheScriptWithAWarning) {
     const struct {
         int version;

@@ -275,8 +275,14 @@ Value dateSet(NativeCall& c) {
     if (!Utc) t = localTime(c.vm, t);
     double year = yearFromTime(t), month = monthFromTime(t), date = dateFromTime(t);
     double h = hourFromTime(t), m = minFromTime(t), s = secFromTime(t), ms = msFromTime(t);
-    // The first argument is always read (undefined when missing).
-    auto arg = [&](std::size_t i, double fallback) { return i == 0 || i < c.argc() ? numberArg(c, i) : fallback; };
+    // The first argument is always read (undefined when missing). The rest
+    // end at the first undefined one: setFullYear(2006, undefined, 2) keeps
+    // both the month and the day.
+    std::size_t given = c.argc();
+    for (std::size_t i = 1; i < given; ++i) {
+        if (c.arg(i).isUndefined()) given = i;
+    }
+    auto arg = [&](std::size_t i, double fallback) { return i == 0 || i < given ? numberArg(c, i) : fallback; };
     switch (F) {
     case Field::FullYear:
         year = arg(0, year);

@@ -15,10 +15,11 @@ Value errorCtor(NativeCall& c) {
     return Value(o);
 }
 
+// The message as it is stored, not converted: a number stays a number.
 Value errorToString(NativeCall& c) {
     Object* o = c.thisObject();
     if (!o) return Value(QString());
-    return Value(c.vm.toString(o->get(c.vm, QStringLiteral("message"))));
+    return o->get(c.vm, QStringLiteral("message"));
 }
 
 }  // namespace

@@ -114,6 +114,10 @@ Value globalGetVersion(NativeCall&) { return Value(QStringLiteral("LNX 32,0,0,0"
 
 Value globalUpdateAfterEvent(NativeCall&) { return Value(); }
 
+// _global.trace exists as a function, but only the Trace action that trace()
+// compiles to writes to the player's log; called by name it writes nothing.
+Value globalTrace(NativeCall&) { return Value(); }
+
 Value globalTargetPath(NativeCall& c) {
     Object* o = objectArg(c, 0);
     ClipObject* clip = o ? o->asClip() : nullptr;
@@ -189,6 +193,10 @@ void installGlobalFunctions(Vm& vm) {
     vm.defineMethod(g, QStringLiteral("getVersion"), globalGetVersion, kBuiltin);
     vm.defineMethod(g, QStringLiteral("updateAfterEvent"), globalUpdateAfterEvent, kBuiltin);
     vm.defineMethod(g, QStringLiteral("targetPath"), globalTargetPath, kBuiltin);
+    vm.defineMethod(g, QStringLiteral("trace"), globalTrace, kBuiltin);
+    // The player's own start-up script names its helper object o and sets it
+    // to null when done instead of deleting it: every movie sees o as null.
+    g->define(vm, QStringLiteral("o"), Value::null(), DontEnum);
 }
 
 }  // namespace swf::avm1::builtins

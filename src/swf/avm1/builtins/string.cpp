@@ -55,6 +55,8 @@ Value stringCharAt(NativeCall& c) {
 Value stringCharCodeAt(NativeCall& c) {
     const QString s = thisString(c);
     const int i = intArg(c, 0, 0);
+    // Past the end SWF 5 answers 0, later versions NaN; before the start NaN.
+    if (i >= s.size() && i >= 0 && c.vm.swfVersion() < 6) return Value(0);
     if (i < 0 || i >= s.size()) return Value(std::nan(""));
     return Value(static_cast<int>(s[i].unicode()));
 }
@@ -125,7 +127,8 @@ Value stringSplit(NativeCall& c) {
     const QString s = thisString(c);
     ArrayObject* out = c.vm.newArray();
     const Value& sepValue = c.arg(0);
-    if (sepValue.isUndefined()) {
+    const bool swf5 = c.vm.swfVersion() < 6;
+    if (sepValue.isUndefined() && !swf5) {
         // No separator: the whole string, whatever the limit.
         out->push(c.vm, Value(s));
         return Value(out);
@@ -138,10 +141,11 @@ Value stringSplit(NativeCall& c) {
         out->push(c.vm, Value(part));
         return true;
     };
-    QString sep = c.vm.toString(sepValue);
+    // SWF 5 splits at commas when no separator is given.
+    const QString sep = sepValue.isUndefined() ? QStringLiteral(",") : c.vm.toString(sepValue);
     if (sep.isEmpty()) {
-        // SWF 6 and older leave the string whole; later versions cut it into characters.
-        if (c.vm.swfVersion() < 7) {
+        // SWF 5 leaves the string whole; later versions cut it into characters.
+        if (swf5) {
             add(s);
         } else {
             for (QChar ch : s) {
