@@ -1,4 +1,5 @@
-// Which registers a function's code reads and writes. The player has four
+// Which registers a function's code reads and writes, and what DefineFunction2
+// preloads into them. The player has four
 // registers (StoreRegister: "one of four registers; with DefineFunction2 up to
 // 256 are available"): code outside functions and DefineFunction bodies use
 // those four, so a call can change what its caller reads; a DefineFunction2
@@ -62,6 +63,19 @@ const RegisterCase kCases[] = {
      "r1 trace", "5\n8\n"},
     {"a preload lands in the function's own register", true, 2, 0x0001 /* preload this */, "5 store1 pop",
      "r1 typeof trace", "r1 trace", "movieclip\n5\n"},
+    // DefineFunction2: preloaded values take registers from 1 up in the
+    // order this, arguments, super, _root, _parent, _global, each only when
+    // its flag is set (a root clip has no _parent, which then takes none).
+    {"preloads fill registers from 1 in their order", true, 6, 0x0145 /* this, arguments, _root, _global */, "",
+     "r1 typeof trace r2 'length' getmember trace r3 '_root' getvariable equals2 trace "
+     "r4 '_global' getvariable equals2 trace r5 typeof trace",
+     "", "movieclip\n0\ntrue\ntrue\nundefined\n"},
+    {"arguments alone takes register 1", true, 3, 0x0004, "", "r1 'length' getmember trace r2 typeof trace", "",
+     "0\nundefined\n"},
+    {"suppressed arguments are no variable", true, 1, 0x0008, "", "'arguments' getvariable typeof trace", "",
+     "undefined\n"},
+    {"without flags arguments is a variable", true, 1, 0, "", "'arguments' getvariable typeof trace", "",
+     "object\n"},
 };
 
 class FunctionRegisters : public ::testing::TestWithParam<RegisterCase> {};
