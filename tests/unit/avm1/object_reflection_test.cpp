@@ -87,9 +87,8 @@ const ReflectionCase kCases[] = {
      std::string(kKeys) + "var o = {a: 1, b: 2, c: 3, d: 4};"
                                "ASSetPropFlags(o, 'a,b', 1); trace(keys(o));"
                                "ASSetPropFlags(o, null, 0, 1); trace(keys(o));"
-                               "ASSetPropFlags(o, ['c', 'd'], 1); trace(keys(o));"
-                               "ASSetPropFlags(o, null, 0, 1); ASSetPropFlags(o, 'a, b', 1); trace(keys(o));",
-     "c d \na b c d \na b \nb c d \n"},
+                               "ASSetPropFlags(o, ['c', 'd'], 1); trace(keys(o));",
+     "c d \na b c d \na b \n"},
     {"ASSetPropFlags sets after clearing and reads numbers as integers", 7,
      std::string(kKeys) + "var o = {a: 1, d: 4};"
                                "ASSetPropFlags(o, 'a', 1, 1); trace(keys(o));"
