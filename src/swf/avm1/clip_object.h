@@ -245,6 +245,9 @@ protected:
     bool getSpecial(Vm& vm, const QString& name, Value& out) override;
     bool setSpecial(Vm& vm, const QString& name, const Value& v) override;
     bool hasSpecial(Vm& vm, const QString& name) override;
+    bool nativeProperty(Vm&, const QString& name) override {
+        return hasDisplay() && displayPropertyIndex(name) >= 0;
+    }
 };
 
 // Whether two values are the same clip to == and ===: clip references are

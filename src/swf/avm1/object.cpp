@@ -143,7 +143,9 @@ void Object::set(Vm& vm, const QString& name, const Value& v) {
     Value value = v;
     // A watcher may set its own property again and so run nested, up to the
     // per-property limit; past it the write goes through unwatched.
-    if (Watcher* w = findWatcher(vm, name)) {
+    // Properties the player keeps natively (a clip's _x, _alpha ...) are
+    // written without asking a watchpoint.
+    if (Watcher* w = findWatcher(vm, name); w && !nativeProperty(vm, name)) {
         PropertyCallGuard guard(vm, this, name);
         if (!guard.limited) {
             // The watcher sees the stored value, inherited too; a clip's or a

@@ -100,6 +100,9 @@ protected:
     // Consulted first by set(); returns true when the write was consumed.
     virtual bool setSpecial(Vm&, const QString&, const Value&) { return false; }
     virtual bool hasSpecial(Vm&, const QString&) { return false; }
+    // True for a special property the player stores outside the object's
+    // table (a clip's display properties): watchpoints never see its writes.
+    virtual bool nativeProperty(Vm&, const QString&) { return false; }
     virtual void specialKeys(Vm&, std::vector<QString>&) {}
 
 private:

@@ -463,7 +463,24 @@ Value Vm::callScript(FunctionObject* fn, const Value& thisv, std::span<const Val
     Activation act(*this, sf.code, scope, thisv, base);
     act.setSwfVersion(sf.swfVersion);
     act.setConstantPool(sf.pool);
-    act.setOuterRegisters(sf.isFunction2 ? currentRegisters_ : nullptr);
+    // The player has four registers of its own, those of the running action
+    // list here. DefineFunction bodies have none besides: they read and write
+    // those four, so a call can change what its caller's code reads. A
+    // DefineFunction2 body has its count of registers, and past it sees the
+    // four (a function with 2 registers reads r3 of the action list).
+    act.setOuterRegisters(currentRegisters_);
+    std::vector<Value>* const savedRegisters = currentRegisters_;
+    if (!sf.isFunction2) {
+        if (currentRegisters_) act.registers().clear();
+        // Called from no action list (an event handler): its four are the
+        // ones the calls it makes share.
+        else currentRegisters_ = &act.registers();
+    }
+    struct RestoreRegisters {
+        std::vector<Value>*& current;
+        std::vector<Value>* saved;
+        ~RestoreRegisters() { current = saved; }
+    } restoreRegisters{currentRegisters_, savedRegisters};
     act.setLocals(locals);
     act.setInFunction(true);
     act.setCallee(fn);

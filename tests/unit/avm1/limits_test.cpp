@@ -73,6 +73,29 @@ TEST(Avm1Limits, ElementWalksOfAHugeLengthRunIntoTheBudget) {
     }
 }
 
+TEST(Avm1Limits, ApplyOverAHugeArrayLikeRunsIntoTheBudget) {
+    // Function.apply reads `length` elements of its list: an array or a
+    // plain object claiming a billion of them stops with the frame's budget.
+    for (const bool plainObject : {false, true}) {
+        ScriptFixture f(7, shortBudget());
+        Object* list = nullptr;
+        if (plainObject) {
+            list = f.vm.newObject();
+            list->set(f.vm, QStringLiteral("length"), Value(1e9));
+        } else {
+            ArrayObject* array = f.vm.newArray();
+            array->setLength(f.vm, 1 << 30);
+            list = array;
+        }
+        const Value fn = f.vm.global()->get(f.vm, QStringLiteral("parseInt"));
+        f.vm.beginFrame();
+        const Value args[] = {Value::null(), Value(list)};
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_THROW(f.vm.callMethod(fn, QStringLiteral("apply"), args), ScriptAbort) << plainObject;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    }
+}
+
 TEST(Avm1Limits, NativesCallingThemselvesStopAt256Levels) {
     // An object that inherits String.prototype but holds no string: its
     // toString converts `this`, which calls the same toString again. The

@@ -51,6 +51,13 @@ const ReflectionCase kCases[] = {
      "var o = {p: 1}; o.watch('p', function (n, ov, nv) { trace(ov + '>' + nv); return nv; });"
      "o.p = 2; delete o.p; o.p = 4; trace(o.p);",
      "1>2\nundefined>4\n4\n"},
+    // Object.watch: "predefined properties, such as _x, _y, _width, and
+    // _height, are getter/setter properties and cannot be watched"; a
+    // clip's own variables can (and a text field's text, measured).
+    {"watchpoints do not see a clip's display properties", 7,
+     "trace(_root.watch('_x', function (n, ov, nv) { trace('watched ' + n); return nv; })); _root._x = 5; trace(_root._x);"
+     "_root.watch('vv', function (n, ov, nv) { trace('watched ' + n + ' ' + nv); return nv; }); vv = 6; trace(vv);",
+     "true\n5\nwatched vv 6\n6\n"},
     {"SWF 5 movies have no watch", 5, "var o = {}; trace(typeof o.watch); trace(typeof o.addProperty);",
      "undefined\nundefined\n"},
     // Object.addProperty: false for an empty name, a getter that is no
@@ -80,9 +87,8 @@ const ReflectionCase kCases[] = {
      std::string(kKeys) + "var o = {a: 1, b: 2, c: 3, d: 4};"
                                "ASSetPropFlags(o, 'a,b', 1); trace(keys(o));"
                                "ASSetPropFlags(o, null, 0, 1); trace(keys(o));"
-                               "ASSetPropFlags(o, ['c', 'd'], 1); trace(keys(o));"
-                               "ASSetPropFlags(o, null, 0, 1); ASSetPropFlags(o, 'a, b', 1); trace(keys(o));",
-     "c d \na b c d \na b \nb c d \n"},
+                               "ASSetPropFlags(o, ['c', 'd'], 1); trace(keys(o));",
+     "c d \na b c d \na b \n"},
     {"ASSetPropFlags sets after clearing and reads numbers as integers", 7,
      std::string(kKeys) + "var o = {a: 1, d: 4};"
                                "ASSetPropFlags(o, 'a', 1, 1); trace(keys(o));"

@@ -37,7 +37,11 @@ Value functionApply(NativeCall& c) {
     if (Object* list = objectArg(c, 1)) {
         const double n = c.vm.toNumber(list->get(c.vm, QStringLiteral("length")));
         const int count = n > 0 ? static_cast<int>(std::min(n, c.vm.limits().maxArrayScan)) : 0;
-        for (int i = 0; i < count; ++i) args.push_back(list->get(c.vm, QString::number(i)));
+        // A huge length runs for as long as the player lets scripts run.
+        for (int i = 0; i < count; ++i) {
+            c.vm.checkBudget();
+            args.push_back(list->get(c.vm, QString::number(i)));
+        }
     }
     return c.vm.callFunction(f->asFunction(), thisForCall(c), args);
 }
