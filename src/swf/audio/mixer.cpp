@@ -111,13 +111,21 @@ bool Mixer::isVoicePlaying(VoiceId voice) const
     return voice != 0 && std::any_of(events_.begin(), events_.end(), [voice](const EventVoice& v) { return v.voice == voice; });
 }
 
-std::optional<std::size_t> Mixer::voicePosition(VoiceId voice) const
+std::optional<std::size_t> Mixer::voicePosition(VoiceId voice, std::size_t behind) const
 {
     if (voice == 0)
         return std::nullopt;
-    for (const EventVoice& v : events_)
-        if (v.voice == voice)
+    for (const EventVoice& v : events_) {
+        if (v.voice != voice)
+            continue;
+        if (behind == 0)
             return v.cursor;
+        if (behind >= v.elapsed)
+            return v.begin;
+        // Every pass runs from the in-point, so the frames heard so far fold
+        // into the current pass.
+        return v.begin + static_cast<std::size_t>((v.elapsed - behind) % (v.end - v.begin));
+    }
     for (auto it = ended_.rbegin(); it != ended_.rend(); ++it)
         if (it->first == voice)
             return it->second;

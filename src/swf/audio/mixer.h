@@ -61,7 +61,10 @@ public:
     std::size_t eventVoiceCount() const { return events_.size(); }
     // The frame a voice plays next (within its current loop) while it plays,
     // else the frame where it ended (the sound's end when it played out).
-    std::optional<std::size_t> voicePosition(VoiceId voice) const;
+    // `behind` frames of what it mixed are not heard yet (a device's buffer):
+    // the position is then that many frames earlier, looping back over the
+    // passes it played, and never before its in-point.
+    std::optional<std::size_t> voicePosition(VoiceId voice, std::size_t behind = 0) const;
     bool isVoicePlaying(VoiceId voice) const;
     void stopVoice(VoiceId voice);
     // Voices that played to their end since the last call, oldest first
