@@ -175,14 +175,17 @@ const swf::MovieDefinition* TimelineSoundHost::movieOf(const swf::DisplayObject&
 }
 
 VoiceId TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds,
-                                            int loops)
+                                            int loops, OwnerKey mixKey)
 {
     audio::SoundInfo info;
     if (offsetSeconds > 0)
         info.inPoint = static_cast<std::uint32_t>(std::min(offsetSeconds * kOutputRate, 4.0e9));
     info.loopCount = static_cast<std::uint16_t>(std::clamp(loops, 1, 65535));
     const OwnerKey ownerKey = ownerOf(owner);
-    const VoiceId voice = engine_.startVoice(key, info, pathOf(owner));
+    OwnerPath path = pathOf(owner);
+    if (mixKey != 0 && mixKey != kEveryone)
+        path.insert(path.begin(), mixKey);
+    const VoiceId voice = engine_.startVoice(key, info, std::move(path));
     if (voice == 0)
         return 0;
     std::erase_if(scriptVoices_, [this](const auto& v) { return !engine_.isVoicePlaying(v.second); });
@@ -274,6 +277,12 @@ void TimelineSoundHost::setScriptSoundTransform(const swf::DisplayObject* owner,
                                                 double lr, double rr, double rl)
 {
     engine_.setOwnerMix(ownerOf(owner), ChannelMix::fromPercent(volume, ll, lr, rr, rl));
+}
+
+void TimelineSoundHost::setScriptMix(OwnerKey mixKey, double volume, double ll, double lr, double rr, double rl)
+{
+    if (mixKey != 0 && mixKey != kEveryone)
+        engine_.setOwnerMix(mixKey, ChannelMix::fromPercent(volume, ll, lr, rr, rl));
 }
 
 void TimelineSoundHost::pump()

@@ -76,7 +76,9 @@ public:
     // Length in ms of a sound; -1 when unknown or undecodable.
     double scriptSoundDuration(SoundKey key);
     // Starts the sound `loops` times from offsetSeconds: the new voice, or 0.
-    VoiceId startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds, int loops);
+    // A nonzero mixKey is a mix of the Sound object's own it also goes through.
+    VoiceId startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds, int loops,
+                             OwnerKey mixKey = 0);
     // Stops the voices of symbol, or, when symbol is empty, all the voices
     // (streams too) of the owner and of the clips inside it; for a null owner
     // (the global sound), the voices of every owner.
@@ -98,6 +100,8 @@ public:
     // those of the clips inside it; a null owner is the global sound.
     void setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double ll, double lr, double rr,
                                  double rl);
+    // The same for a Sound object's own mix (see startScriptSound).
+    void setScriptMix(OwnerKey mixKey, double volume, double ll, double lr, double rr, double rl);
 
     // Manual output: mixes ms of audio now and returns its peak.
     float mixFor(double ms);

@@ -11,6 +11,7 @@
 
 #include "audio_fixtures.h"
 #include "sound_script.h"
+#include "swfw/script.h"
 
 namespace swf {
 namespace {
@@ -88,6 +89,64 @@ TEST(SoundLoad, StartingAStreamingSoundRestartsIt) {
         EXPECT_GT(r.peaks[0], 0.3) << c.name;
         EXPECT_LT(r.peaks[0], 0.95) << c.name;
     }
+}
+
+// From its first loadSound on (found or not), a Sound without a target keeps
+// a volume of its own for its own sounds and no longer controls the global
+// sound; the global volume still applies to what it plays.
+TEST(SoundLoad, LoadingDetachesASoundFromTheGlobalVolume) {
+    const struct {
+        const char* name;
+        const char* file;
+        bool loaderPlays;     // else a plain global Sound plays the tone
+        double loaderVolume;  // set on the loading Sound
+        double globalVolume;  // set on another Sound without a target
+        double share;         // of the same sound heard at full volume
+        const char* log;      // the loader's getVolume, then the global one
+    } cases[] = {
+        {"missing file", "nothing.mp3", false, 0, 100, 1, "0\n100\n"},
+        {"loaded file", "plain.mp3", false, 0, 100, 1, "0\n100\n"},
+        {"own sound", "plain.mp3", true, 50, 100, 0.5, "50\n100\n"},
+        {"own and global", "plain.mp3", true, 50, 50, 0.25, "50\n50\n"},
+        {"global mutes it", "plain.mp3", true, 100, 0, 0, "100\n0\n"},
+    };
+    auto run = [](const auto& c, bool levels) {
+        Script s;
+        s.newSound("loader").call("loader", "loadSound", {std::string(c.file), false});
+        if (levels) {
+            s.call("loader", "setVolume", {c.loaderVolume});
+            s.newSound("g").call("g", "setVolume", {c.globalVolume});
+        }
+        if (c.loaderPlays) {
+            s.call("loader", "start");
+        } else {
+            s.newSound("p").call("p", "attachSound", {std::string("tone")}).call("p", "start");
+        }
+        s.show("loader", "getVolume").newSound("h").show("h", "getVolume");
+        return play(s, 1, kFiles);
+    };
+    for (const auto& c : cases) {
+        const Played full = run(c, false);
+        const Played r = run(c, true);
+        ASSERT_EQ(r.peaks.size(), 1u) << c.name;
+        ASSERT_GT(full.peaks[0], 0.3) << c.name;
+        EXPECT_NEAR(r.peaks[0] / full.peaks[0], c.share, 0.02) << c.name;
+        EXPECT_EQ(r.log, c.log) << c.name;
+    }
+}
+
+// A Sound made for a clip that has already left the stage controls nothing:
+// its getters read undefined and its setters change no other Sound.
+TEST(SoundLoad, ASoundOfARemovedClipControlsNothing) {
+    Script s;
+    s.a = swfw::compileScript(
+        "var m = this.createEmptyMovieClip('m', 1); var g = new Sound(undefined); trace(g.getVolume());"
+        "m.removeMovieClip(); var lost = new Sound(m); lost.setVolume(0); trace(g.getVolume());"
+        "trace(lost.getVolume()); var t = new Sound(); t.attachSound('tone'); t.start();");
+    const Played r = play(s, 1);
+    EXPECT_EQ(r.log, "100\n100\nundefined\n");
+    ASSERT_EQ(r.peaks.size(), 1u);
+    EXPECT_GT(r.peaks[0], 0.5);
 }
 
 TEST(SoundLoad, MissingOrForeignFilesFailWithoutASound) {

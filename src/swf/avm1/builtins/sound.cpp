@@ -88,18 +88,23 @@ struct Owner {
 
 Owner ownerOf(NativeCall& c, SoundData* d) {
     if (d->global) return {};
+    if (d->lost) return {false, nullptr};
     ClipObject* base = c.vm.currentBase() ? c.vm.currentBase() : c.vm.root();
     ClipObject* clip = clipAtPath(c.vm, base, d->owner.isString() ? d->owner.asString() : QString());
     return {clip != nullptr, clip};
 }
 
-Mix* mixOf(NativeCall& c, const Owner& owner) {
+// A Sound without a target that has loaded a file keeps a volume and pan of
+// its own, for what it plays; only the others control the global sound.
+Mix* mixOf(NativeCall& c, SoundData* d, const Owner& owner) {
     SoundShared* shared = soundShared(c.vm);
-    if (!shared || !owner.found) return nullptr;
+    if (!shared || !d) return nullptr;
+    if (d->mixKey) return &shared->mixOf(c.thisObject());
+    if (!owner.found) return nullptr;
     return &shared->mixOf(owner.clip);
 }
 
-void applyMix(NativeCall& c, const Owner& owner, const Mix& m) {
+void applyMix(NativeCall& c, SoundData* d, const Owner& owner, const Mix& m) {
     SoundPort* port = c.vm.host().sound;
     if (!port) return;
     SoundLevels l;
@@ -108,7 +113,8 @@ void applyMix(NativeCall& c, const Owner& owner, const Mix& m) {
     l.lr = m.lr;
     l.rr = m.rr;
     l.rl = m.rl;
-    port->transform(owner.clip, l);
+    if (d->mixKey) port->transformOwn(d->mixKey, l);
+    else port->transform(owner.clip, l);
 }
 
 Value soundCtor(NativeCall& c) {
@@ -121,6 +127,7 @@ Value soundCtor(NativeCall& c) {
         // follows whatever the path names at each call.
         d->owner = Value(t->asClip()->targetPath());
         d->global = false;
+        d->lost = t->asClip()->removed();
     } else if (!target.isNullish()) {
         // Anything else is a path, converted once here (its toString may throw).
         d->owner = Value(c.vm.toString(target));
@@ -188,7 +195,8 @@ Value soundStart(NativeCall& c) {
         dropSound(c, d);
         loops = 1;
     }
-    const VoiceHandle voice = port->start(owner.clip, d->sound.key, offset, static_cast<int>(std::min(loops, 65535.0)));
+    const VoiceHandle voice =
+        port->start(owner.clip, d->sound.key, offset, static_cast<int>(std::min(loops, 65535.0)), d->mixKey);
     if (voice == 0) return Value();
     d->voice = voice;
     d->lastPositionMs = offset * 1000.0;
@@ -211,16 +219,16 @@ Value soundSetVolume(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d) return Value();
     const Owner owner = ownerOf(c, d);
-    Mix* m = mixOf(c, owner);
+    Mix* m = mixOf(c, d, owner);
     if (!m) return Value();
     m->volume = c.argc() == 0 ? 0 : soundInt(numberArg(c, 0));
-    applyMix(c, owner, *m);
+    applyMix(c, d, owner, *m);
     return Value();
 }
 
 Value soundGetVolume(NativeCall& c) {
     SoundData* d = dataOf(c);
-    Mix* m = d ? mixOf(c, ownerOf(c, d)) : nullptr;
+    Mix* m = d ? mixOf(c, d, ownerOf(c, d)) : nullptr;
     return m ? Value(static_cast<double>(m->volume)) : Value();
 }
 
@@ -229,19 +237,19 @@ Value soundSetPan(NativeCall& c) {
     if (!d) return Value();
     const std::int32_t pan = c.argc() == 0 ? 0 : soundInt(numberArg(c, 0));
     const Owner owner = ownerOf(c, d);
-    Mix* m = mixOf(c, owner);
+    Mix* m = mixOf(c, d, owner);
     if (!m) return Value();
     // A pan turns one side down and keeps the channels apart.
     m->ll = pan >= 0 ? wrap32(100 - std::int64_t{pan}) : 100;
     m->rr = pan < 0 ? wrap32(100 + std::int64_t{pan}) : 100;
     m->lr = m->rl = 0;
-    applyMix(c, owner, *m);
+    applyMix(c, d, owner, *m);
     return Value();
 }
 
 Value soundGetPan(NativeCall& c) {
     SoundData* d = dataOf(c);
-    Mix* m = d ? mixOf(c, ownerOf(c, d)) : nullptr;
+    Mix* m = d ? mixOf(c, d, ownerOf(c, d)) : nullptr;
     return m ? Value(static_cast<double>(panOf(*m))) : Value();
 }
 
@@ -250,7 +258,7 @@ Value soundSetTransform(NativeCall& c) {
     Object* t = objectArg(c, 0);
     if (!d || !t) return Value();
     const Owner owner = ownerOf(c, d);
-    Mix* m = mixOf(c, owner);
+    Mix* m = mixOf(c, d, owner);
     if (!m) return Value();
     // Only the object's own fields count (not inherited ones), converted as
     // ToInt32 does: wrapping, NaN to 0.
@@ -263,13 +271,13 @@ Value soundSetTransform(NativeCall& c) {
     field(u"lr", m->lr);
     field(u"rr", m->rr);
     field(u"rl", m->rl);
-    applyMix(c, owner, *m);
+    applyMix(c, d, owner, *m);
     return Value();
 }
 
 Value soundGetTransform(NativeCall& c) {
     SoundData* d = dataOf(c);
-    Mix* m = d ? mixOf(c, ownerOf(c, d)) : nullptr;
+    Mix* m = d ? mixOf(c, d, ownerOf(c, d)) : nullptr;
     if (!m) return Value();
     Object* o = c.vm.newObject();
     o->set(c.vm, QStringLiteral("ll"), Value(static_cast<double>(m->ll)));
@@ -312,6 +320,9 @@ Value soundLoadSound(NativeCall& c) {
     const QString url = stringArg(c, 0);
     const bool streaming = c.vm.toBoolean(c.arg(1));
     dropSound(c, d);
+    // From its first load on, a Sound without a target no longer controls
+    // the global sound: its volume and pan are its own sounds'.
+    if (d->global && !d->mixKey) d->mixKey = shared->newMixKey();
     d->hasSound = false;
     d->symbol.clear();
     d->bytes = 0;
@@ -332,7 +343,7 @@ Value soundLoadSound(NativeCall& c) {
         definePlaybackProperties(c, c.thisObject());
         const Owner owner = ownerOf(c, d);
         if (streaming && owner.found) {
-            d->voice = port->start(owner.clip, d->sound.key, 0, 1);
+            d->voice = port->start(owner.clip, d->sound.key, 0, 1, d->mixKey);
             if (d->voice) shared->addVoice(d->voice, c.thisObject());
         }
     }

@@ -75,11 +75,12 @@ std::optional<SoundFile> ScriptSoundPort::loadFile(const QString& url) {
     return result;
 }
 
-VoiceHandle ScriptSoundPort::start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops) {
+VoiceHandle ScriptSoundPort::start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops,
+                                   std::uint64_t mixKey) {
     audio::TimelineSoundHost* s = sounds();
     // What the global sound starts belongs to the main movie's root.
     const DisplayObject* display = displayOf(owner);
-    return s && display ? s->startScriptSound(display, key, offsetSeconds, loops) : 0;
+    return s && display ? s->startScriptSound(display, key, offsetSeconds, loops, mixKey) : 0;
 }
 
 void ScriptSoundPort::stop(ClipObject* owner, const QString& symbol) {
@@ -113,6 +114,10 @@ void ScriptSoundPort::transform(ClipObject* owner, const SoundLevels& l) {
     audio::TimelineSoundHost* s = sounds();
     const DisplayObject* display = owner ? displayOf(owner) : nullptr;
     if (s && (display || !owner)) s->setScriptSoundTransform(display, l.volume, l.ll, l.lr, l.rr, l.rl);
+}
+
+void ScriptSoundPort::transformOwn(std::uint64_t mixKey, const SoundLevels& l) {
+    if (audio::TimelineSoundHost* s = sounds()) s->setScriptMix(mixKey, l.volume, l.ll, l.lr, l.rr, l.rl);
 }
 
 void ScriptSoundPort::ownerRemoved(const DisplayObject& obj) {
