@@ -156,7 +156,8 @@ TEST(SoundLoad, MissingOrForeignFilesFailWithoutASound) {
     s.call("s", "loadSound", {std::string("/etc/passwd"), false});
     s.call("s", "loadSound", {std::string("../song.mp3"), false}).showMember("s", "duration");
     const Played r = play(s, 1, kFiles);
-    EXPECT_EQ(r.log, "undefined\nundefined\nonLoad\nonLoad\nonLoad\n");
+    // The length reads 0 from the call on, and stays so without a file.
+    EXPECT_EQ(r.log, "0\n0\nonLoad\nonLoad\nonLoad\n");
 }
 
 TEST(SoundLoad, Id3ArrivesBeforeOnLoad) {

@@ -175,6 +175,7 @@ Value soundAttachSound(NativeCall& c) {
     d->hasSound = true;
     d->loaded = false;
     d->streaming = false;
+    d->loadFailed = false;
     definePlaybackProperties(c, c.thisObject());
     return Value();
 }
@@ -287,9 +288,12 @@ Value soundGetTransform(NativeCall& c) {
     return Value(o);
 }
 
+// loadSound sets the length to 0 at once, and a file that cannot be loaded
+// leaves it there.
 Value soundDuration(NativeCall& c) {
     SoundData* d = dataOf(c);
-    if (!d || !d->hasSound) return Value();
+    if (!d) return Value();
+    if (!d->hasSound) return d->loadFailed ? Value(0.0) : Value();
     return Value(std::round(d->sound.durationMs));
 }
 
@@ -298,7 +302,8 @@ Value soundDuration(NativeCall& c) {
 // end after it played out.
 Value soundPosition(NativeCall& c) {
     SoundData* d = dataOf(c);
-    if (!d || !d->hasSound) return Value();
+    if (!d) return Value();
+    if (!d->hasSound) return d->loadFailed ? Value(0.0) : Value();
     SoundPort* port = c.vm.host().sound;
     if (port && d->voice) {
         const double p = port->position(d->voice);
@@ -332,6 +337,8 @@ Value soundLoadSound(NativeCall& c) {
     std::optional<SoundFile> file = port ? port->loadFile(url) : std::nullopt;
     SoundShared::Load load;
     load.sound = c.thisObject();
+    d->loadFailed = !file;
+    definePlaybackProperties(c, c.thisObject());
     if (file) {
         d->sound = file->sound;
         d->hasSound = true;
@@ -340,7 +347,6 @@ Value soundLoadSound(NativeCall& c) {
         d->bytes = file->bytes;
         load.ok = true;
         load.file = std::move(*file);
-        definePlaybackProperties(c, c.thisObject());
         const Owner owner = ownerOf(c, d);
         if (streaming && owner.found) {
             d->voice = port->start(owner.clip, d->sound.key, 0, 1, d->mixKey);

@@ -34,6 +34,7 @@ public:
     double lastPositionMs = 0;  // where it was when last seen
     bool loaded = false;        // the sound came from loadSound
     bool streaming = false;     // ... as a streaming sound: one playing at most
+    bool loadFailed = false;    // the last loadSound found no sound
     double bytes = 0;
 };
 
