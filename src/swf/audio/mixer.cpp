@@ -152,6 +152,14 @@ void Mixer::setOwnerMix(OwnerKey owner, const ChannelMix& mix)
         gains_[owner] = mix;
 }
 
+void Mixer::forgetOwner(OwnerKey owner)
+{
+    const bool heard = std::any_of(events_.begin(), events_.end(), [&](const EventVoice& v) { return owns(v.owners, owner); }) ||
+                       std::any_of(streams_.begin(), streams_.end(), [&](const auto& s) { return owns(s.second.owners, owner); });
+    if (!heard)
+        gains_.erase(owner);
+}
+
 Mixer::Gain Mixer::gainOf(const OwnerPath& owners) const
 {
     Gain g;

@@ -97,8 +97,9 @@ public:
     void setOwnerGain(OwnerKey owner, float left, float right);
     // The owner's full channel mix; kEveryone's applies to every voice.
     void setOwnerMix(OwnerKey owner, const ChannelMix& mix);
-    // The owner left: its mix goes (a later owner may reuse its key).
-    void forgetOwner(OwnerKey owner) { gains_.erase(owner); }
+    // The owner left: its mix goes, unless a voice still plays through it
+    // (that one keeps the owner's volume to its end).
+    void forgetOwner(OwnerKey owner);
     void clearOwnerGains() { gains_.clear(); }
 
     // Master volume 0..100 (clamped), applied before saturation.

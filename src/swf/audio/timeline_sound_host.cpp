@@ -95,7 +95,27 @@ OwnerKey TimelineSoundHost::ownerOf(const swf::DisplayObject* obj)
 {
     if (!obj)
         return kEveryone;
-    return static_cast<OwnerKey>(reinterpret_cast<std::uintptr_t>(obj));
+    // The instance id, never reused on a stage (an address may be, by a
+    // later clip that must not inherit a removed one's volume).
+    return obj->instanceId() != 0 ? obj->instanceId() : static_cast<OwnerKey>(reinterpret_cast<std::uintptr_t>(obj));
+}
+
+bool TimelineSoundHost::isMovieRoot(const swf::DisplayObject& obj)
+{
+    const auto* clip = dynamic_cast<const swf::MovieClip*>(&obj);
+    if (!clip)
+        return false;
+    const swf::MovieClip* parent = obj.parentClip();
+    return !parent || &parent->dictionary() != &clip->dictionary();
+}
+
+void TimelineSoundHost::stopWithin(const swf::DisplayObject& obj)
+{
+    engine_.stopOwned(ownerOf(&obj), std::nullopt);
+    // Streams of timelines that keep playing restart at their next block.
+    std::erase_if(clips_, [&](const auto& c) { return isWithin(c.first, &obj); });
+    if (root_ && !clips_.count(root_))
+        root_ = nullptr;
 }
 
 OwnerPath TimelineSoundHost::pathOf(const swf::DisplayObject* obj)
@@ -181,15 +201,10 @@ VoiceId TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, Sou
     if (offsetSeconds > 0)
         info.inPoint = static_cast<std::uint32_t>(std::min(offsetSeconds * kOutputRate, 4.0e9));
     info.loopCount = static_cast<std::uint16_t>(std::clamp(loops, 1, 65535));
-    const OwnerKey ownerKey = ownerOf(owner);
     OwnerPath path = pathOf(owner);
     if (mixKey != 0 && mixKey != kEveryone)
         path.insert(path.begin(), mixKey);
     const VoiceId voice = engine_.startVoice(key, info, std::move(path));
-    if (voice == 0)
-        return 0;
-    std::erase_if(scriptVoices_, [this](const auto& v) { return !engine_.isVoicePlaying(v.second); });
-    scriptVoices_.emplace_back(ownerKey, voice);
     return voice;
 }
 
@@ -215,11 +230,7 @@ void TimelineSoundHost::stopScriptSound(const swf::DisplayObject* owner, const s
         stopAll();
         return;
     }
-    engine_.stopOwned(ownerKey, std::nullopt);
-    // Streams of timelines that keep playing restart at their next block.
-    std::erase_if(clips_, [&](const auto& c) { return isWithin(c.first, owner); });
-    if (root_ && !clips_.count(root_))
-        root_ = nullptr;
+    stopWithin(*owner);
 }
 
 void TimelineSoundHost::stopScriptVoice(VoiceId voice)
@@ -259,18 +270,18 @@ SoundKey TimelineSoundHost::defineFileSound(std::span<const std::uint8_t> frames
 
 void TimelineSoundHost::ownerRemoved(const swf::DisplayObject* owner)
 {
-    const OwnerKey key = ownerOf(owner);
-    if (key == kEveryone)
+    if (!owner)
         return;
-    std::erase_if(scriptVoices_, [&](const auto& v) {
-        if (v.first != key)
-            return false;
-        engine_.stopVoice(v.second);
-        return true;
-    });
-    // Its volume and pan go with it: a clip made later at the same address
-    // starts at full volume.
-    engine_.forgetOwner(key);
+    if (isMovieRoot(*owner))
+        stopWithin(*owner);
+    // Its volume and pan go once nothing of it plays any more.
+    engine_.forgetOwner(ownerOf(owner));
+}
+
+void TimelineSoundHost::movieUnloading(swf::MovieClip& clip)
+{
+    if (isMovieRoot(clip))
+        stopWithin(clip);
 }
 
 void TimelineSoundHost::setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double ll,

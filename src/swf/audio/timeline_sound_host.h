@@ -92,9 +92,11 @@ public:
     std::vector<VoiceId> takeFinishedVoices();
     // The audio frames of an MP3 file (see mp3_file.h) as a new sound.
     SoundKey defineFileSound(std::span<const std::uint8_t> frames, bool stereo);
-    // A clip left the stage (removed, or replaced at its depth): the sounds
-    // scripts started on it stop with it.
+    // A clip left the stage (removed, or replaced at its depth). The sounds
+    // started on it play on, as event sounds do; only when it is the root of
+    // a movie loaded into the player do the sounds played in that movie stop.
     void ownerRemoved(const swf::DisplayObject* owner);
+    void movieUnloading(swf::MovieClip& clip) override;
     // Sound.setVolume (0..100, more amplifies), setPan and setTransform (the
     // channel levels in percent) of the owner, applied to its sounds and to
     // those of the clips inside it; a null owner is the global sound.
@@ -118,6 +120,11 @@ private:
     // The object and every clip above it, whose mixes its sounds go through.
     static OwnerPath pathOf(const swf::DisplayObject* obj);
     static bool isWithin(const swf::DisplayObject* obj, const swf::DisplayObject* ancestor);
+    // The root of a movie of its own: a level, or a clip holding a loaded
+    // movie (its content comes from another movie than its parent's).
+    static bool isMovieRoot(const swf::DisplayObject& obj);
+    // Every sound played in the clip and the clips inside it stops.
+    void stopWithin(const swf::DisplayObject& obj);
     static constexpr std::size_t kMaxOwnerPath = 256;
     // The key of sound `id` of `movie`: the id itself in the main movie; in
     // any other, the id in a range of that movie's own, its sounds defined
@@ -147,7 +154,6 @@ private:
     static constexpr SoundKey kOtherMovieKeys = 0x100000;
     static constexpr std::size_t kMaxOtherMovies = 1000;
     std::vector<std::pair<const swf::MovieDefinition*, SoundKey>> otherMovies_;
-    std::vector<std::pair<OwnerKey, VoiceId>> scriptVoices_;
 };
 
 }  // namespace swf::audio

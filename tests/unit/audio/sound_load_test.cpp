@@ -202,21 +202,17 @@ TEST(SoundLoad, PositionWhilePlayingAfterStopAndAfterTheEnd) {
     EXPECT_EQ(play(paused, 1).log, "200\n");
 }
 
-// A clip's sounds stop when the clip leaves the stage.
-TEST(SoundLoad, RemovedOwnerSilencesItsSounds) {
+// Sounds started on a clip play on when the clip leaves the stage, as event
+// sounds do; the object follows its path, which names no clip now.
+TEST(SoundLoad, ARemovedClipsSoundsPlayOn) {
     Script s;
     s.call("_root", "createEmptyMovieClip", {std::string("box"), 5.0});
     s.newSoundOfClip("s", "box").call("s", "attachSound", {std::string("tone")}).call("s", "start");
-    const Played kept = play(s, 1);
-    ASSERT_EQ(kept.peaks.size(), 1u);
-    EXPECT_GT(kept.peaks[0], 0.5);
-    Script removed = s;
-    removed.removeClip("box").showMember("s", "duration");
-    const Played gone = play(removed, 1);
-    ASSERT_EQ(gone.peaks.size(), 1u);
-    EXPECT_EQ(gone.peaks[0], 0.0);
-    // The object follows its path: no clip there now, so no sound either.
-    EXPECT_EQ(gone.log, "500\n");
+    s.removeClip("box").showMember("s", "duration").show("s", "getVolume");
+    const Played r = play(s, 1);
+    ASSERT_EQ(r.peaks.size(), 1u);
+    EXPECT_GT(r.peaks[0], 0.5);
+    EXPECT_EQ(r.log, "500\nundefined\n");
 }
 
 }  // namespace
