@@ -48,10 +48,9 @@ bool Mixer::startOwnedEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sou
     v.sound = std::move(sound);
     v.info = info;
     v.voice = voice;
-    if (events_.size() >= kMaxEventVoices) {
-        remember(events_.front(), false);
-        events_.erase(events_.begin());
-    }
+    // Every channel busy: the new sound is not heard; those playing go on.
+    if (events_.size() >= kMaxEventVoices)
+        return false;
     events_.push_back(std::move(v));
     return true;
 }
@@ -109,6 +108,11 @@ void Mixer::stopVoice(VoiceId voice)
 bool Mixer::isVoicePlaying(VoiceId voice) const
 {
     return voice != 0 && std::any_of(events_.begin(), events_.end(), [voice](const EventVoice& v) { return v.voice == voice; });
+}
+
+bool Mixer::isVoiceUntold(VoiceId voice) const
+{
+    return isVoicePlaying(voice) || std::find(finished_.begin(), finished_.end(), voice) != finished_.end();
 }
 
 std::optional<std::size_t> Mixer::voicePosition(VoiceId voice, std::size_t behind) const

@@ -42,9 +42,10 @@ using VoiceId = std::uint64_t;
 
 class Mixer {
 public:
-    // Flash kept a fixed number of channels; past this the oldest event voice
-    // gives way so that a runaway script cannot grow the mix without bound.
-    static constexpr std::size_t kMaxEventVoices = 64;
+    // Flash mixes 32 sound channels at most: while all are busy a sound
+    // started is not heard (the ones playing keep their channels), which
+    // also keeps a runaway script from growing the mix without bound.
+    static constexpr std::size_t kMaxEventVoices = 32;
 
     // Starts an event sound. SyncStop stops every voice of the key instead;
     // SyncNoMultiple refuses while the key plays. True when a voice started.
@@ -66,6 +67,8 @@ public:
     // passes it played, and never before its in-point.
     std::optional<std::size_t> voicePosition(VoiceId voice, std::size_t behind = 0) const;
     bool isVoicePlaying(VoiceId voice) const;
+    // Playing, or played to its end and not yet taken by takeFinishedVoices().
+    bool isVoiceUntold(VoiceId voice) const;
     void stopVoice(VoiceId voice);
     // Voices that played to their end since the last call, oldest first
     // (a stopped voice is not among them).

@@ -140,6 +140,12 @@ bool SoundEngine::isVoicePlaying(VoiceId voice) const
     return mixer_.isVoicePlaying(voice);
 }
 
+bool SoundEngine::isVoiceUntold(VoiceId voice) const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_.isVoiceUntold(voice);
+}
+
 std::optional<double> SoundEngine::voicePositionMs(VoiceId voice) const
 {
     std::lock_guard lock(mutex_);

@@ -88,6 +88,8 @@ public:
     // for a voice never started or long forgotten.
     double scriptVoicePosition(VoiceId voice) const;
     bool isScriptVoicePlaying(VoiceId voice) const;
+    // Playing, or ended with its end still to be told by takeFinishedVoices().
+    bool isScriptVoiceUntold(VoiceId voice) const { return engine_.isVoiceUntold(voice); }
     // Voices started from script that played to their end since the last call.
     std::vector<VoiceId> takeFinishedVoices();
     // The audio frames of an MP3 file (see mp3_file.h) as a new sound.

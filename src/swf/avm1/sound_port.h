@@ -58,6 +58,8 @@ public:
     virtual void stop(ClipObject* owner, const QString& symbol) = 0;
     virtual void stopVoice(VoiceHandle voice) = 0;
     virtual bool isPlaying(VoiceHandle voice) const = 0;
+    // Playing, or ended without finishedVoices() having told so yet.
+    virtual bool isUntold(VoiceHandle voice) const { return isPlaying(voice); }
     // Milliseconds into the voice's current loop, or where it ended; -1 unknown.
     virtual double position(VoiceHandle voice) const = 0;
     // Voices that played to their end since the last call.

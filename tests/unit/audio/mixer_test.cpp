@@ -171,15 +171,23 @@ TEST(Mixer, NoMultipleStartsAgainOnceTheSoundEnded)
     EXPECT_TRUE(m.startEvent(1, s, noMultiple()));
 }
 
-TEST(Mixer, VoiceCountIsBoundedAndTheOldestGivesWay)
+// 32 channels: past them a new sound is refused and the playing ones go on;
+// once one ends, a channel is free again.
+TEST(Mixer, VoiceCountIsBoundedAndNewSoundsWaitForAFreeChannel)
 {
     Mixer m;
     auto s = ramp();
-    for (SoundKey k = 0; k < Mixer::kMaxEventVoices + 5; ++k)
-        m.startEvent(k, s, {});
+    ASSERT_EQ(Mixer::kMaxEventVoices, 32u);
+    for (SoundKey k = 0; k < Mixer::kMaxEventVoices; ++k)
+        EXPECT_TRUE(m.startEvent(k, s, {})) << k;
+    for (SoundKey k = 0; k < 5; ++k)
+        EXPECT_FALSE(m.startEvent(100 + k, s, {})) << k;
     EXPECT_EQ(m.eventVoiceCount(), Mixer::kMaxEventVoices);
-    EXPECT_FALSE(m.isEventPlaying(0));
-    EXPECT_TRUE(m.isEventPlaying(Mixer::kMaxEventVoices + 4));
+    EXPECT_TRUE(m.isEventPlaying(0));
+    EXPECT_FALSE(m.isEventPlaying(100));
+    m.stopEvent(0);
+    EXPECT_TRUE(m.startEvent(200, s, {}));
+    EXPECT_TRUE(m.isEventPlaying(200));
 }
 
 TEST(Mixer, StreamVoiceIsFedBlockByBlockAndCountsItsClock)

@@ -202,6 +202,27 @@ TEST(SoundLoad, PositionWhilePlayingAfterStopAndAfterTheEnd) {
     EXPECT_EQ(play(paused, 1).log, "200\n");
 }
 
+// A long sound still tells its end after very many short ones were started
+// and stopped while it played.
+TEST(SoundLoad, ALongSoundCompletesAfterManyShortOnes) {
+    Script s;
+    s.a = swfw::compileScript(
+        "var tune = new Sound(); tune.attachSound('tone'); tune.onSoundComplete = function () { trace('tune done'); };"
+        "tune.start(); var click = new Sound(mc); click.attachSound('tone'); var i = 0;"
+        "while (i < 600) { click.start(); click.stop(); i = i + 1; }");
+    EXPECT_EQ(play(s, 8).log, "tune done\n");
+}
+
+// Past 32 sounds at once a new one is not heard: start() then starts nothing.
+TEST(SoundLoad, ASoundPastTheChannelLimitIsNotStarted) {
+    Script s;
+    s.a = swfw::compileScript(
+        "var i = 0; while (i < 32) { var t = new Sound(); t.attachSound('tone'); t.start(0.1); i = i + 1; }"
+        "var late = new Sound(); late.attachSound('tone'); late.onSoundComplete = function () { trace('late'); };"
+        "late.start(0.2); trace(late.position);");
+    EXPECT_EQ(play(s, 8).log, "0\n");
+}
+
 // Sounds started on a clip play on when the clip leaves the stage, as event
 // sounds do; the object follows its path, which names no clip now.
 TEST(SoundLoad, ARemovedClipsSoundsPlayOn) {

@@ -201,7 +201,7 @@ Value soundStart(NativeCall& c) {
     if (voice == 0) return Value();
     d->voice = voice;
     d->lastPositionMs = offset * 1000.0;
-    if (SoundShared* shared = soundShared(c.vm)) shared->addVoice(voice, c.thisObject());
+    if (SoundShared* shared = soundShared(c.vm)) shared->addVoice(voice, c.thisObject(), *port);
     return Value();
 }
 
@@ -350,7 +350,7 @@ Value soundLoadSound(NativeCall& c) {
         const Owner owner = ownerOf(c, d);
         if (streaming && owner.found) {
             d->voice = port->start(owner.clip, d->sound.key, 0, 1, d->mixKey);
-            if (d->voice) shared->addVoice(d->voice, c.thisObject());
+            if (d->voice) shared->addVoice(d->voice, c.thisObject(), *port);
         }
     }
     // A script loading in a loop: the frame reports its first loads only.

@@ -51,7 +51,7 @@ class SoundShared : public NativeData {
 public:
     void trace(Tracer& t) override;
     SoundMix& mixOf(Object* owner);
-    void addVoice(VoiceHandle voice, Object* sound);
+    void addVoice(VoiceHandle voice, Object* sound, const SoundPort& port);
     // A key for a Sound's own volume and pan, apart from every clip's.
     std::uint64_t newMixKey() { return kOwnMixKeys | ++mixKeys_; }
 

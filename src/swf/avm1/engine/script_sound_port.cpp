@@ -100,6 +100,11 @@ bool ScriptSoundPort::isPlaying(VoiceHandle voice) const {
     return s && s->isScriptVoicePlaying(voice);
 }
 
+bool ScriptSoundPort::isUntold(VoiceHandle voice) const {
+    audio::TimelineSoundHost* s = sounds();
+    return s && s->isScriptVoiceUntold(voice);
+}
+
 double ScriptSoundPort::position(VoiceHandle voice) const {
     audio::TimelineSoundHost* s = sounds();
     return s ? s->scriptVoicePosition(voice) : -1;

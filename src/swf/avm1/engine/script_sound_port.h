@@ -32,6 +32,7 @@ public:
     void stop(ClipObject* owner, const QString& symbol) override;
     void stopVoice(VoiceHandle voice) override;
     bool isPlaying(VoiceHandle voice) const override;
+    bool isUntold(VoiceHandle voice) const override;
     double position(VoiceHandle voice) const override;
     std::vector<VoiceHandle> finishedVoices() override;
     void transform(ClipObject* owner, const SoundLevels& levels) override;
