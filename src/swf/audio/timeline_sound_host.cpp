@@ -134,11 +134,32 @@ bool TimelineSoundHost::isWithin(const swf::DisplayObject* obj, const swf::Displ
     return false;
 }
 
+std::optional<std::uint16_t> exportedSoundId(const swf::MovieDefinition& movie, const std::string& symbol)
+{
+    // Linkage names are matched as AVM1 matches names: the exact one first,
+    // else one that differs only in letter case.
+    if (const auto id = movie.exportedId(symbol))
+        return id;
+    auto lower = [](std::string s) {
+        for (char& ch : s)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch - 'A' + 'a');
+        return s;
+    };
+    const std::string wanted = lower(symbol);
+    for (const auto& [name, id] : movie.exports()) {
+        const swf::Character* c = movie.character(id);
+        if (c && c->kind == swf::CharacterKind::Sound && lower(name) == wanted)
+            return id;
+    }
+    return std::nullopt;
+}
+
 std::optional<SoundKey> TimelineSoundHost::exportedSound(const std::string& symbol) const
 {
     if (!movie_)
         return std::nullopt;
-    const auto id = movie_->exportedId(symbol);
+    const auto id = exportedSoundId(*movie_, symbol);
     const swf::Character* c = id ? movie_->character(*id) : nullptr;
     if (!c || c->kind != swf::CharacterKind::Sound)
         return std::nullopt;
@@ -149,7 +170,7 @@ std::optional<SoundKey> TimelineSoundHost::exportedSound(const swf::MovieDefinit
 {
     if (&movie == movie_)
         return exportedSound(symbol);
-    const auto id = movie.exportedId(symbol);
+    const auto id = exportedSoundId(movie, symbol);
     const swf::Character* c = id ? movie.character(*id) : nullptr;
     if (!c || c->kind != swf::CharacterKind::Sound)
         return std::nullopt;

@@ -33,6 +33,9 @@ namespace swf::audio {
 audio::SoundInfo fromTag(const swf::SoundInfo& info);
 audio::SoundFormat formatOf(const swf::DefineSound& sound);
 audio::SoundFormat formatOf(const swf::SoundStreamHead& head);
+// The character id a movie exports a sound under a linkage name (letter
+// case aside when no name matches exactly).
+std::optional<std::uint16_t> exportedSoundId(const swf::MovieDefinition& movie, const std::string& symbol);
 // All SoundStreamBlocks of a timeline, by frame, under its head.
 std::shared_ptr<StreamTrack> streamTrackOf(const swf::Timeline& timeline, const swf::SoundStreamHead& head);
 

@@ -46,7 +46,7 @@ std::optional<SoundRef> ScriptSoundPort::attach(ClipObject* owner, const QString
         return SoundRef{*key, ms};
     }
     // Without a sound engine: the length the sound's header declares.
-    const auto id = movie.exportedId(name);
+    const auto id = audio::exportedSoundId(movie, name);
     const Character* c = id ? movie.character(*id) : nullptr;
     if (!c || !c->sound) return std::nullopt;
     return SoundRef{*id, c->sound->sampleCount * 1000.0 / rateOf(*c->sound)};
