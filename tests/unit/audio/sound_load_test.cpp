@@ -153,11 +153,13 @@ TEST(SoundLoad, MissingOrForeignFilesFailWithoutASound) {
     Script s;
     s.newSound("s").handler("s", "onLoad", Script().say("onLoad"));
     s.call("s", "loadSound", {std::string("nothing.mp3"), false}).showMember("s", "duration");
+    s.show("s", "getBytesLoaded").show("s", "getBytesTotal");
     s.call("s", "loadSound", {std::string("/etc/passwd"), false});
     s.call("s", "loadSound", {std::string("../song.mp3"), false}).showMember("s", "duration");
     const Played r = play(s, 1, kFiles);
-    // The length reads 0 from the call on, and stays so without a file.
-    EXPECT_EQ(r.log, "0\n0\nonLoad\nonLoad\nonLoad\n");
+    // The length reads 0 from the call on, and stays so without a file; no
+    // bytes came and the size is not known.
+    EXPECT_EQ(r.log, "0\n0\nundefined\n0\nonLoad\nonLoad\nonLoad\n");
 }
 
 TEST(SoundLoad, Id3ArrivesBeforeOnLoad) {

@@ -358,7 +358,16 @@ Value soundLoadSound(NativeCall& c) {
     return Value();
 }
 
-Value soundBytes(NativeCall& c) {
+// Bytes of a loaded file; an attached sound loaded none. A file that could
+// not be read loaded nothing and has no known size.
+Value soundBytesLoaded(NativeCall& c) {
+    SoundData* d = dataOf(c);
+    if (!d) return Value();
+    if (!d->hasSound) return d->loadFailed ? Value(0.0) : Value();
+    return Value(d->loaded ? d->bytes : 0.0);
+}
+
+Value soundBytesTotal(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d || !d->hasSound) return Value();
     return Value(d->loaded ? d->bytes : 0.0);
@@ -390,8 +399,8 @@ void installSound(Vm& vm) {
     method(u"getPosition", soundPosition, kBuiltin | OnlySwf6Up);
     method(u"setPosition", soundIgnore, kBuiltin | OnlySwf6Up);
     method(u"loadSound", soundLoadSound, kBuiltin | OnlySwf6Up);
-    method(u"getBytesLoaded", soundBytes, kBuiltin | OnlySwf6Up);
-    method(u"getBytesTotal", soundBytes, kBuiltin | OnlySwf6Up);
+    method(u"getBytesLoaded", soundBytesLoaded, kBuiltin | OnlySwf6Up);
+    method(u"getBytesTotal", soundBytesTotal, kBuiltin | OnlySwf6Up);
     defineGlobal(vm, QStringLiteral("Sound"), Value(ctor));
 }
 
