@@ -48,10 +48,9 @@ bool Mixer::startOwnedEvent(SoundKey key, std::shared_ptr<const SoundBuffer> sou
     v.sound = std::move(sound);
     v.info = info;
     v.voice = voice;
-    if (events_.size() >= kMaxEventVoices) {
-        remember(events_.front(), false);
-        events_.erase(events_.begin());
-    }
+    // Every channel busy: the new sound is not heard; those playing go on.
+    if (events_.size() >= kMaxEventVoices)
+        return false;
     events_.push_back(std::move(v));
     return true;
 }
@@ -111,13 +110,26 @@ bool Mixer::isVoicePlaying(VoiceId voice) const
     return voice != 0 && std::any_of(events_.begin(), events_.end(), [voice](const EventVoice& v) { return v.voice == voice; });
 }
 
-std::optional<std::size_t> Mixer::voicePosition(VoiceId voice) const
+bool Mixer::isVoiceUntold(VoiceId voice) const
+{
+    return isVoicePlaying(voice) || std::find(finished_.begin(), finished_.end(), voice) != finished_.end();
+}
+
+std::optional<std::size_t> Mixer::voicePosition(VoiceId voice, std::size_t behind) const
 {
     if (voice == 0)
         return std::nullopt;
-    for (const EventVoice& v : events_)
-        if (v.voice == voice)
+    for (const EventVoice& v : events_) {
+        if (v.voice != voice)
+            continue;
+        if (behind == 0)
             return v.cursor;
+        if (behind >= v.elapsed)
+            return v.begin;
+        // Every pass runs from the in-point, so the frames heard so far fold
+        // into the current pass.
+        return v.begin + static_cast<std::size_t>((v.elapsed - behind) % (v.end - v.begin));
+    }
     for (auto it = ended_.rbegin(); it != ended_.rend(); ++it)
         if (it->first == voice)
             return it->second;
@@ -142,6 +154,14 @@ void Mixer::setOwnerMix(OwnerKey owner, const ChannelMix& mix)
         gains_.erase(owner);
     else
         gains_[owner] = mix;
+}
+
+void Mixer::forgetOwner(OwnerKey owner)
+{
+    const bool heard = std::any_of(events_.begin(), events_.end(), [&](const EventVoice& v) { return owns(v.owners, owner); }) ||
+                       std::any_of(streams_.begin(), streams_.end(), [&](const auto& s) { return owns(s.second.owners, owner); });
+    if (!heard)
+        gains_.erase(owner);
 }
 
 Mixer::Gain Mixer::gainOf(const OwnerPath& owners) const

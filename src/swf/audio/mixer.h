@@ -42,9 +42,10 @@ using VoiceId = std::uint64_t;
 
 class Mixer {
 public:
-    // Flash kept a fixed number of channels; past this the oldest event voice
-    // gives way so that a runaway script cannot grow the mix without bound.
-    static constexpr std::size_t kMaxEventVoices = 64;
+    // Flash mixes 32 sound channels at most: while all are busy a sound
+    // started is not heard (the ones playing keep their channels), which
+    // also keeps a runaway script from growing the mix without bound.
+    static constexpr std::size_t kMaxEventVoices = 32;
 
     // Starts an event sound. SyncStop stops every voice of the key instead;
     // SyncNoMultiple refuses while the key plays. True when a voice started.
@@ -61,8 +62,13 @@ public:
     std::size_t eventVoiceCount() const { return events_.size(); }
     // The frame a voice plays next (within its current loop) while it plays,
     // else the frame where it ended (the sound's end when it played out).
-    std::optional<std::size_t> voicePosition(VoiceId voice) const;
+    // `behind` frames of what it mixed are not heard yet (a device's buffer):
+    // the position is then that many frames earlier, looping back over the
+    // passes it played, and never before its in-point.
+    std::optional<std::size_t> voicePosition(VoiceId voice, std::size_t behind = 0) const;
     bool isVoicePlaying(VoiceId voice) const;
+    // Playing, or played to its end and not yet taken by takeFinishedVoices().
+    bool isVoiceUntold(VoiceId voice) const;
     void stopVoice(VoiceId voice);
     // Voices that played to their end since the last call, oldest first
     // (a stopped voice is not among them).
@@ -94,8 +100,9 @@ public:
     void setOwnerGain(OwnerKey owner, float left, float right);
     // The owner's full channel mix; kEveryone's applies to every voice.
     void setOwnerMix(OwnerKey owner, const ChannelMix& mix);
-    // The owner left: its mix goes (a later owner may reuse its key).
-    void forgetOwner(OwnerKey owner) { gains_.erase(owner); }
+    // The owner left: its mix goes, unless a voice still plays through it
+    // (that one keeps the owner's volume to its end).
+    void forgetOwner(OwnerKey owner);
     void clearOwnerGains() { gains_.clear(); }
 
     // Master volume 0..100 (clamped), applied before saturation.

@@ -140,10 +140,20 @@ bool SoundEngine::isVoicePlaying(VoiceId voice) const
     return mixer_.isVoicePlaying(voice);
 }
 
+bool SoundEngine::isVoiceUntold(VoiceId voice) const
+{
+    std::lock_guard lock(mutex_);
+    return mixer_.isVoiceUntold(voice);
+}
+
 std::optional<double> SoundEngine::voicePositionMs(VoiceId voice) const
 {
     std::lock_guard lock(mutex_);
-    const auto pos = mixer_.voicePosition(voice);
+    // A script reads what is heard: the sink's buffer is not yet.
+    std::int64_t behind = 0;
+    if (sink_)
+        behind = std::max<std::int64_t>(0, mixer_.framesMixed() - mixedAtSinkStart_ - sink_->framesPlayed());
+    const auto pos = mixer_.voicePosition(voice, static_cast<std::size_t>(behind));
     if (!pos)
         return std::nullopt;
     return static_cast<double>(*pos) * 1000.0 / kOutputRate;

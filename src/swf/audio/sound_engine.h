@@ -53,6 +53,8 @@ public:
     VoiceId startVoice(SoundKey id, const SoundInfo& info, OwnerPath owners = {});
     void stopVoice(VoiceId voice);
     bool isVoicePlaying(VoiceId voice) const;
+    // Playing, or ended with its end not yet taken (see takeFinishedVoices).
+    bool isVoiceUntold(VoiceId voice) const;
     // Where the voice is (or ended) in its current loop, in milliseconds.
     std::optional<double> voicePositionMs(VoiceId voice) const;
     // Voices that played to their end since the last call (onSoundComplete).

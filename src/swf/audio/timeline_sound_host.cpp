@@ -95,7 +95,27 @@ OwnerKey TimelineSoundHost::ownerOf(const swf::DisplayObject* obj)
 {
     if (!obj)
         return kEveryone;
-    return static_cast<OwnerKey>(reinterpret_cast<std::uintptr_t>(obj));
+    // The instance id, never reused on a stage (an address may be, by a
+    // later clip that must not inherit a removed one's volume).
+    return obj->instanceId() != 0 ? obj->instanceId() : static_cast<OwnerKey>(reinterpret_cast<std::uintptr_t>(obj));
+}
+
+bool TimelineSoundHost::isMovieRoot(const swf::DisplayObject& obj)
+{
+    const auto* clip = dynamic_cast<const swf::MovieClip*>(&obj);
+    if (!clip)
+        return false;
+    const swf::MovieClip* parent = obj.parentClip();
+    return !parent || &parent->dictionary() != &clip->dictionary();
+}
+
+void TimelineSoundHost::stopWithin(const swf::DisplayObject& obj)
+{
+    engine_.stopOwned(ownerOf(&obj), std::nullopt);
+    // Streams of timelines that keep playing restart at their next block.
+    std::erase_if(clips_, [&](const auto& c) { return isWithin(c.first, &obj); });
+    if (root_ && !clips_.count(root_))
+        root_ = nullptr;
 }
 
 OwnerPath TimelineSoundHost::pathOf(const swf::DisplayObject* obj)
@@ -114,11 +134,32 @@ bool TimelineSoundHost::isWithin(const swf::DisplayObject* obj, const swf::Displ
     return false;
 }
 
+std::optional<std::uint16_t> exportedSoundId(const swf::MovieDefinition& movie, const std::string& symbol)
+{
+    // Linkage names are matched as AVM1 matches names: the exact one first,
+    // else one that differs only in letter case.
+    if (const auto id = movie.exportedId(symbol))
+        return id;
+    auto lower = [](std::string s) {
+        for (char& ch : s)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch - 'A' + 'a');
+        return s;
+    };
+    const std::string wanted = lower(symbol);
+    for (const auto& [name, id] : movie.exports()) {
+        const swf::Character* c = movie.character(id);
+        if (c && c->kind == swf::CharacterKind::Sound && lower(name) == wanted)
+            return id;
+    }
+    return std::nullopt;
+}
+
 std::optional<SoundKey> TimelineSoundHost::exportedSound(const std::string& symbol) const
 {
     if (!movie_)
         return std::nullopt;
-    const auto id = movie_->exportedId(symbol);
+    const auto id = exportedSoundId(*movie_, symbol);
     const swf::Character* c = id ? movie_->character(*id) : nullptr;
     if (!c || c->kind != swf::CharacterKind::Sound)
         return std::nullopt;
@@ -129,7 +170,7 @@ std::optional<SoundKey> TimelineSoundHost::exportedSound(const swf::MovieDefinit
 {
     if (&movie == movie_)
         return exportedSound(symbol);
-    const auto id = movie.exportedId(symbol);
+    const auto id = exportedSoundId(movie, symbol);
     const swf::Character* c = id ? movie.character(*id) : nullptr;
     if (!c || c->kind != swf::CharacterKind::Sound)
         return std::nullopt;
@@ -175,18 +216,16 @@ const swf::MovieDefinition* TimelineSoundHost::movieOf(const swf::DisplayObject&
 }
 
 VoiceId TimelineSoundHost::startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds,
-                                            int loops)
+                                            int loops, OwnerKey mixKey)
 {
     audio::SoundInfo info;
     if (offsetSeconds > 0)
         info.inPoint = static_cast<std::uint32_t>(std::min(offsetSeconds * kOutputRate, 4.0e9));
     info.loopCount = static_cast<std::uint16_t>(std::clamp(loops, 1, 65535));
-    const OwnerKey ownerKey = ownerOf(owner);
-    const VoiceId voice = engine_.startVoice(key, info, pathOf(owner));
-    if (voice == 0)
-        return 0;
-    std::erase_if(scriptVoices_, [this](const auto& v) { return !engine_.isVoicePlaying(v.second); });
-    scriptVoices_.emplace_back(ownerKey, voice);
+    OwnerPath path = pathOf(owner);
+    if (mixKey != 0 && mixKey != kEveryone)
+        path.insert(path.begin(), mixKey);
+    const VoiceId voice = engine_.startVoice(key, info, std::move(path));
     return voice;
 }
 
@@ -212,11 +251,7 @@ void TimelineSoundHost::stopScriptSound(const swf::DisplayObject* owner, const s
         stopAll();
         return;
     }
-    engine_.stopOwned(ownerKey, std::nullopt);
-    // Streams of timelines that keep playing restart at their next block.
-    std::erase_if(clips_, [&](const auto& c) { return isWithin(c.first, owner); });
-    if (root_ && !clips_.count(root_))
-        root_ = nullptr;
+    stopWithin(*owner);
 }
 
 void TimelineSoundHost::stopScriptVoice(VoiceId voice)
@@ -256,24 +291,30 @@ SoundKey TimelineSoundHost::defineFileSound(std::span<const std::uint8_t> frames
 
 void TimelineSoundHost::ownerRemoved(const swf::DisplayObject* owner)
 {
-    const OwnerKey key = ownerOf(owner);
-    if (key == kEveryone)
+    if (!owner)
         return;
-    std::erase_if(scriptVoices_, [&](const auto& v) {
-        if (v.first != key)
-            return false;
-        engine_.stopVoice(v.second);
-        return true;
-    });
-    // Its volume and pan go with it: a clip made later at the same address
-    // starts at full volume.
-    engine_.forgetOwner(key);
+    if (isMovieRoot(*owner))
+        stopWithin(*owner);
+    // Its volume and pan go once nothing of it plays any more.
+    engine_.forgetOwner(ownerOf(owner));
+}
+
+void TimelineSoundHost::movieUnloading(swf::MovieClip& clip)
+{
+    if (isMovieRoot(clip))
+        stopWithin(clip);
 }
 
 void TimelineSoundHost::setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double ll,
                                                 double lr, double rr, double rl)
 {
     engine_.setOwnerMix(ownerOf(owner), ChannelMix::fromPercent(volume, ll, lr, rr, rl));
+}
+
+void TimelineSoundHost::setScriptMix(OwnerKey mixKey, double volume, double ll, double lr, double rr, double rl)
+{
+    if (mixKey != 0 && mixKey != kEveryone)
+        engine_.setOwnerMix(mixKey, ChannelMix::fromPercent(volume, ll, lr, rr, rl));
 }
 
 void TimelineSoundHost::pump()

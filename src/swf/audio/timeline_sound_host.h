@@ -33,6 +33,9 @@ namespace swf::audio {
 audio::SoundInfo fromTag(const swf::SoundInfo& info);
 audio::SoundFormat formatOf(const swf::DefineSound& sound);
 audio::SoundFormat formatOf(const swf::SoundStreamHead& head);
+// The character id a movie exports a sound under a linkage name (letter
+// case aside when no name matches exactly).
+std::optional<std::uint16_t> exportedSoundId(const swf::MovieDefinition& movie, const std::string& symbol);
 // All SoundStreamBlocks of a timeline, by frame, under its head.
 std::shared_ptr<StreamTrack> streamTrackOf(const swf::Timeline& timeline, const swf::SoundStreamHead& head);
 
@@ -76,7 +79,9 @@ public:
     // Length in ms of a sound; -1 when unknown or undecodable.
     double scriptSoundDuration(SoundKey key);
     // Starts the sound `loops` times from offsetSeconds: the new voice, or 0.
-    VoiceId startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds, int loops);
+    // A nonzero mixKey is a mix of the Sound object's own it also goes through.
+    VoiceId startScriptSound(const swf::DisplayObject* owner, SoundKey key, double offsetSeconds, int loops,
+                             OwnerKey mixKey = 0);
     // Stops the voices of symbol, or, when symbol is empty, all the voices
     // (streams too) of the owner and of the clips inside it; for a null owner
     // (the global sound), the voices of every owner.
@@ -86,18 +91,24 @@ public:
     // for a voice never started or long forgotten.
     double scriptVoicePosition(VoiceId voice) const;
     bool isScriptVoicePlaying(VoiceId voice) const;
+    // Playing, or ended with its end still to be told by takeFinishedVoices().
+    bool isScriptVoiceUntold(VoiceId voice) const { return engine_.isVoiceUntold(voice); }
     // Voices started from script that played to their end since the last call.
     std::vector<VoiceId> takeFinishedVoices();
     // The audio frames of an MP3 file (see mp3_file.h) as a new sound.
     SoundKey defineFileSound(std::span<const std::uint8_t> frames, bool stereo);
-    // A clip left the stage (removed, or replaced at its depth): the sounds
-    // scripts started on it stop with it.
+    // A clip left the stage (removed, or replaced at its depth). The sounds
+    // started on it play on, as event sounds do; only when it is the root of
+    // a movie loaded into the player do the sounds played in that movie stop.
     void ownerRemoved(const swf::DisplayObject* owner);
+    void movieUnloading(swf::MovieClip& clip) override;
     // Sound.setVolume (0..100, more amplifies), setPan and setTransform (the
     // channel levels in percent) of the owner, applied to its sounds and to
     // those of the clips inside it; a null owner is the global sound.
     void setScriptSoundTransform(const swf::DisplayObject* owner, double volume, double ll, double lr, double rr,
                                  double rl);
+    // The same for a Sound object's own mix (see startScriptSound).
+    void setScriptMix(OwnerKey mixKey, double volume, double ll, double lr, double rr, double rl);
 
     // Manual output: mixes ms of audio now and returns its peak.
     float mixFor(double ms);
@@ -114,6 +125,11 @@ private:
     // The object and every clip above it, whose mixes its sounds go through.
     static OwnerPath pathOf(const swf::DisplayObject* obj);
     static bool isWithin(const swf::DisplayObject* obj, const swf::DisplayObject* ancestor);
+    // The root of a movie of its own: a level, or a clip holding a loaded
+    // movie (its content comes from another movie than its parent's).
+    static bool isMovieRoot(const swf::DisplayObject& obj);
+    // Every sound played in the clip and the clips inside it stops.
+    void stopWithin(const swf::DisplayObject& obj);
     static constexpr std::size_t kMaxOwnerPath = 256;
     // The key of sound `id` of `movie`: the id itself in the main movie; in
     // any other, the id in a range of that movie's own, its sounds defined
@@ -143,7 +159,6 @@ private:
     static constexpr SoundKey kOtherMovieKeys = 0x100000;
     static constexpr std::size_t kMaxOtherMovies = 1000;
     std::vector<std::pair<const swf::MovieDefinition*, SoundKey>> otherMovies_;
-    std::vector<std::pair<OwnerKey, VoiceId>> scriptVoices_;
 };
 
 }  // namespace swf::audio

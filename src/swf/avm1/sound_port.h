@@ -48,14 +48,18 @@ public:
     // A local file beside the movie (never the network); nullopt when it
     // cannot be read or holds no MP3 audio.
     virtual std::optional<SoundFile> loadFile(const QString& url) = 0;
-    // Plays `loops` times from offsetSeconds on the owner's timeline.
-    virtual VoiceHandle start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops) = 0;
+    // Plays `loops` times from offsetSeconds on the owner's timeline, heard
+    // also through the own mix `mixKey` when it is not 0.
+    virtual VoiceHandle start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops,
+                              std::uint64_t mixKey = 0) = 0;
     // Stops the exported sound `symbol` where the owner or a clip inside it
     // plays it, or, for an empty name, every sound of them (every sound at
     // all for the global sound, a null owner).
     virtual void stop(ClipObject* owner, const QString& symbol) = 0;
     virtual void stopVoice(VoiceHandle voice) = 0;
     virtual bool isPlaying(VoiceHandle voice) const = 0;
+    // Playing, or ended without finishedVoices() having told so yet.
+    virtual bool isUntold(VoiceHandle voice) const { return isPlaying(voice); }
     // Milliseconds into the voice's current loop, or where it ended; -1 unknown.
     virtual double position(VoiceHandle voice) const = 0;
     // Voices that played to their end since the last call.
@@ -63,6 +67,8 @@ public:
     // The owner's volume and channel levels, heard in its sounds and in those
     // of the clips inside it; a null owner is the global sound.
     virtual void transform(ClipObject* owner, const SoundLevels& levels) = 0;
+    // The levels of a Sound's own mix (see start()).
+    virtual void transformOwn(std::uint64_t mixKey, const SoundLevels& levels) = 0;
 };
 
 }  // namespace swf::avm1

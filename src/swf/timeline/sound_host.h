@@ -55,6 +55,10 @@ class SoundHost {
 
     virtual std::optional<int> streamClockFrames() { return std::nullopt; }
 
+    // The clip's content is about to give way to another movie or to nothing
+    // (loadMovie, unloadMovie): what the movie it held plays stops with it.
+    virtual void movieUnloading(MovieClip&) {}
+
     // Peak absolute sample (0..1) of the audio mixed during the last frame, for
     // kelvora-swf --audio-peaks.
     virtual double lastFramePeak() const { return 0.0; }

@@ -67,6 +67,7 @@ const MovieDefinition* Stage::loadMovieInto(MovieClip& clip, const std::string& 
     c.id = clip.characterId();
     c.sprite = &loaded->sprite;
     c.home = loaded->movie.get();
+    if (sound_) sound_->movieUnloading(clip);
     clip.replaceContent(&c);
     // The loaded movie's init actions run on the clip it went into, before its
     // first frame.
@@ -87,6 +88,7 @@ void Stage::unloadMovie(MovieClip& clip) {
     if (emptySprite_.timeline.frames.empty()) emptySprite_.timeline.frames.resize(1);
     emptyCharacter_.kind = CharacterKind::Sprite;
     emptyCharacter_.sprite = &emptySprite_;
+    if (sound_) sound_->movieUnloading(clip);
     clip.replaceContent(&emptyCharacter_);
 }
 

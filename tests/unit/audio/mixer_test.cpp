@@ -171,15 +171,23 @@ TEST(Mixer, NoMultipleStartsAgainOnceTheSoundEnded)
     EXPECT_TRUE(m.startEvent(1, s, noMultiple()));
 }
 
-TEST(Mixer, VoiceCountIsBoundedAndTheOldestGivesWay)
+// 32 channels: past them a new sound is refused and the playing ones go on;
+// once one ends, a channel is free again.
+TEST(Mixer, VoiceCountIsBoundedAndNewSoundsWaitForAFreeChannel)
 {
     Mixer m;
     auto s = ramp();
-    for (SoundKey k = 0; k < Mixer::kMaxEventVoices + 5; ++k)
-        m.startEvent(k, s, {});
+    ASSERT_EQ(Mixer::kMaxEventVoices, 32u);
+    for (SoundKey k = 0; k < Mixer::kMaxEventVoices; ++k)
+        EXPECT_TRUE(m.startEvent(k, s, {})) << k;
+    for (SoundKey k = 0; k < 5; ++k)
+        EXPECT_FALSE(m.startEvent(100 + k, s, {})) << k;
     EXPECT_EQ(m.eventVoiceCount(), Mixer::kMaxEventVoices);
-    EXPECT_FALSE(m.isEventPlaying(0));
-    EXPECT_TRUE(m.isEventPlaying(Mixer::kMaxEventVoices + 4));
+    EXPECT_TRUE(m.isEventPlaying(0));
+    EXPECT_FALSE(m.isEventPlaying(100));
+    m.stopEvent(0);
+    EXPECT_TRUE(m.startEvent(200, s, {}));
+    EXPECT_TRUE(m.isEventPlaying(200));
 }
 
 TEST(Mixer, StreamVoiceIsFedBlockByBlockAndCountsItsClock)
@@ -281,6 +289,31 @@ TEST(Mixer, StoppingAnOwnerStopsEverythingBelowIt)
     EXPECT_FALSE(m.isEventPlaying(2));
     EXPECT_FALSE(m.isStreamActive(40));
     EXPECT_TRUE(m.isEventPlaying(3));
+}
+
+// What is heard lags what was mixed by the frames still buffered: the
+// position steps back by them, across a loop and never before the in-point.
+TEST(Mixer, PositionStepsBackByWhatIsNotHeardYet)
+{
+    const struct {
+        std::uint32_t inPoint;
+        std::uint16_t loops;
+        std::size_t mixed, behind, position;
+    } cases[] = {
+        {0, 1, 100, 0, 100},     {0, 1, 100, 30, 70},      {0, 1, 100, 100, 0},     {0, 1, 100, 500, 0},
+        {1000, 1, 100, 30, 1070}, {1000, 1, 100, 500, 1000}, {0, 2, 4100, 0, 100},    {0, 2, 4100, 200, 3900},
+        {1000, 3, 3100, 200, 3900},
+    };
+    for (const auto& c : cases) {
+        Mixer m;
+        SoundInfo info;
+        info.inPoint = c.inPoint;
+        info.loopCount = c.loops;
+        ASSERT_TRUE(m.startEvent(1, ramp(), info, 0, 7));
+        std::vector<float> out(2 * c.mixed);
+        m.mix(out.data(), c.mixed);
+        EXPECT_EQ(m.voicePosition(7, c.behind), c.position) << c.inPoint << " " << c.mixed << " " << c.behind;
+    }
 }
 
 TEST(ChannelMix, FromPercentBoundsOddLevels)

@@ -11,6 +11,7 @@
 
 #include "audio_fixtures.h"
 #include "sound_script.h"
+#include "swfw/script.h"
 
 namespace swf {
 namespace {
@@ -90,14 +91,75 @@ TEST(SoundLoad, StartingAStreamingSoundRestartsIt) {
     }
 }
 
+// From its first loadSound on (found or not), a Sound without a target keeps
+// a volume of its own for its own sounds and no longer controls the global
+// sound; the global volume still applies to what it plays.
+TEST(SoundLoad, LoadingDetachesASoundFromTheGlobalVolume) {
+    const struct {
+        const char* name;
+        const char* file;
+        bool loaderPlays;     // else a plain global Sound plays the tone
+        double loaderVolume;  // set on the loading Sound
+        double globalVolume;  // set on another Sound without a target
+        double share;         // of the same sound heard at full volume
+        const char* log;      // the loader's getVolume, then the global one
+    } cases[] = {
+        {"missing file", "nothing.mp3", false, 0, 100, 1, "0\n100\n"},
+        {"loaded file", "plain.mp3", false, 0, 100, 1, "0\n100\n"},
+        {"own sound", "plain.mp3", true, 50, 100, 0.5, "50\n100\n"},
+        {"own and global", "plain.mp3", true, 50, 50, 0.25, "50\n50\n"},
+        {"global mutes it", "plain.mp3", true, 100, 0, 0, "100\n0\n"},
+    };
+    auto run = [](const auto& c, bool levels) {
+        Script s;
+        s.newSound("loader").call("loader", "loadSound", {std::string(c.file), false});
+        if (levels) {
+            s.call("loader", "setVolume", {c.loaderVolume});
+            s.newSound("g").call("g", "setVolume", {c.globalVolume});
+        }
+        if (c.loaderPlays) {
+            s.call("loader", "start");
+        } else {
+            s.newSound("p").call("p", "attachSound", {std::string("tone")}).call("p", "start");
+        }
+        s.show("loader", "getVolume").newSound("h").show("h", "getVolume");
+        return play(s, 1, kFiles);
+    };
+    for (const auto& c : cases) {
+        const Played full = run(c, false);
+        const Played r = run(c, true);
+        ASSERT_EQ(r.peaks.size(), 1u) << c.name;
+        ASSERT_GT(full.peaks[0], 0.3) << c.name;
+        EXPECT_NEAR(r.peaks[0] / full.peaks[0], c.share, 0.02) << c.name;
+        EXPECT_EQ(r.log, c.log) << c.name;
+    }
+}
+
+// A Sound made for a clip that has already left the stage controls nothing:
+// its getters read undefined and its setters change no other Sound.
+TEST(SoundLoad, ASoundOfARemovedClipControlsNothing) {
+    Script s;
+    s.a = swfw::compileScript(
+        "var m = this.createEmptyMovieClip('m', 1); var g = new Sound(undefined); trace(g.getVolume());"
+        "m.removeMovieClip(); var lost = new Sound(m); lost.setVolume(0); trace(g.getVolume());"
+        "trace(lost.getVolume()); var t = new Sound(); t.attachSound('tone'); t.start();");
+    const Played r = play(s, 1);
+    EXPECT_EQ(r.log, "100\n100\nundefined\n");
+    ASSERT_EQ(r.peaks.size(), 1u);
+    EXPECT_GT(r.peaks[0], 0.5);
+}
+
 TEST(SoundLoad, MissingOrForeignFilesFailWithoutASound) {
     Script s;
     s.newSound("s").handler("s", "onLoad", Script().say("onLoad"));
     s.call("s", "loadSound", {std::string("nothing.mp3"), false}).showMember("s", "duration");
+    s.show("s", "getBytesLoaded").show("s", "getBytesTotal");
     s.call("s", "loadSound", {std::string("/etc/passwd"), false});
     s.call("s", "loadSound", {std::string("../song.mp3"), false}).showMember("s", "duration");
     const Played r = play(s, 1, kFiles);
-    EXPECT_EQ(r.log, "undefined\nundefined\nonLoad\nonLoad\nonLoad\n");
+    // The length reads 0 from the call on, and stays so without a file; no
+    // bytes came and the size is not known.
+    EXPECT_EQ(r.log, "0\n0\nundefined\n0\nonLoad\nonLoad\nonLoad\n");
 }
 
 TEST(SoundLoad, Id3ArrivesBeforeOnLoad) {
@@ -142,21 +204,38 @@ TEST(SoundLoad, PositionWhilePlayingAfterStopAndAfterTheEnd) {
     EXPECT_EQ(play(paused, 1).log, "200\n");
 }
 
-// A clip's sounds stop when the clip leaves the stage.
-TEST(SoundLoad, RemovedOwnerSilencesItsSounds) {
+// A long sound still tells its end after very many short ones were started
+// and stopped while it played.
+TEST(SoundLoad, ALongSoundCompletesAfterManyShortOnes) {
+    Script s;
+    s.a = swfw::compileScript(
+        "var tune = new Sound(); tune.attachSound('tone'); tune.onSoundComplete = function () { trace('tune done'); };"
+        "tune.start(); var click = new Sound(mc); click.attachSound('tone'); var i = 0;"
+        "while (i < 600) { click.start(); click.stop(); i = i + 1; }");
+    EXPECT_EQ(play(s, 8).log, "tune done\n");
+}
+
+// Past 32 sounds at once a new one is not heard: start() then starts nothing.
+TEST(SoundLoad, ASoundPastTheChannelLimitIsNotStarted) {
+    Script s;
+    s.a = swfw::compileScript(
+        "var i = 0; while (i < 32) { var t = new Sound(); t.attachSound('tone'); t.start(0.1); i = i + 1; }"
+        "var late = new Sound(); late.attachSound('tone'); late.onSoundComplete = function () { trace('late'); };"
+        "late.start(0.2); trace(late.position);");
+    EXPECT_EQ(play(s, 8).log, "0\n");
+}
+
+// Sounds started on a clip play on when the clip leaves the stage, as event
+// sounds do; the object follows its path, which names no clip now.
+TEST(SoundLoad, ARemovedClipsSoundsPlayOn) {
     Script s;
     s.call("_root", "createEmptyMovieClip", {std::string("box"), 5.0});
     s.newSoundOfClip("s", "box").call("s", "attachSound", {std::string("tone")}).call("s", "start");
-    const Played kept = play(s, 1);
-    ASSERT_EQ(kept.peaks.size(), 1u);
-    EXPECT_GT(kept.peaks[0], 0.5);
-    Script removed = s;
-    removed.removeClip("box").showMember("s", "duration");
-    const Played gone = play(removed, 1);
-    ASSERT_EQ(gone.peaks.size(), 1u);
-    EXPECT_EQ(gone.peaks[0], 0.0);
-    // The object follows its path: no clip there now, so no sound either.
-    EXPECT_EQ(gone.log, "500\n");
+    s.removeClip("box").showMember("s", "duration").show("s", "getVolume");
+    const Played r = play(s, 1);
+    ASSERT_EQ(r.peaks.size(), 1u);
+    EXPECT_GT(r.peaks[0], 0.5);
+    EXPECT_EQ(r.log, "500\nundefined\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sound_script.h"
+#include "swfw/script.h"
 
 namespace swf {
 namespace {
@@ -73,6 +74,37 @@ TEST(SoundMovies, ALoadedMoviesTimelineStartsItsOwnSound) {
     for (double p : heard.peaks) loudest = std::max(loudest, p);
     EXPECT_GT(loudest, 0.5);
     for (double p : silent.peaks) EXPECT_EQ(p, 0.0);
+}
+
+// When a loaded movie leaves the player (its clip removed, unloaded or given
+// another movie), every sound played in it stops: its timeline's and its
+// scripts', on any clip inside it. Sounds of the main movie play on.
+TEST(SoundMovies, ALoadedMoviesSoundsStopWithIt) {
+    const struct {
+        const char* action;  // on the main timeline, at its third frame
+        bool silent;
+    } cases[] = {
+        {"", false},
+        {"h.unloadMovie();", true},
+        {"h.removeMovieClip();", true},
+        {"h.loadMovie('other.swf');", true},
+        // The clip inside the loaded movie that the sound was started on.
+        {"h.e.removeMovieClip();", false},
+    };
+    const Bytes child = childMovie(
+        "var s = new Sound(this.createEmptyMovieClip('e', 1)); s.attachSound('tone'); s.start(0, 9);", true);
+    for (const auto& c : cases) {
+        Script main;
+        main.a = swfw::compileScript(std::string("var h = this.createEmptyMovieClip('h', 3); h.loadMovie('child.swf');"
+                                                 "var n = 0; this.onEnterFrame = function () { n = n + 1;"
+                                                 "if (n == 3) {") +
+                                     c.action + "} };");
+        const Played r = play(main, 8, {{"child.swf", child}, {"other.swf", childMovie("", false)}});
+        ASSERT_EQ(r.peaks.size(), 8u) << c.action;
+        EXPECT_GT(r.peaks[2], 0.5) << c.action;
+        if (c.silent) EXPECT_EQ(r.peaks[7], 0.0) << c.action;
+        else EXPECT_GT(r.peaks[7], 0.5) << c.action;
+    }
 }
 
 }  // namespace

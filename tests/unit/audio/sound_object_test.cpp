@@ -145,6 +145,16 @@ std::vector<Case> cases() {
                      .show("s", "getBytesLoaded")
                      .show("s", "getBytesTotal"),
                  "undefined\nundefined\n0\n0\n"});
+    // Linkage names match as AVM1 names do, letter case aside.
+    c.push_back({"LinkageNamesIgnoreCase",
+                 Script()
+                     .newSound("s")
+                     .call("s", "attachSound", {std::string("TONE")})
+                     .showMember("s", "duration")
+                     .newSound("t")
+                     .call("t", "attachSound", {std::string("toneX")})
+                     .showMember("t", "duration"),
+                 "500\nundefined\n"});
     // A target that names no clip has no movie to find the symbol in.
     c.push_back({"AttachThroughAMissingTargetAttachesNothing",
                  Script()

@@ -171,5 +171,54 @@ TEST(SoundTreeTimeline, TimelineSoundsFollowTheirClipsTransforms) {
     }
 }
 
+// The audio of each frame, as the frame-stepping runner reports its peak: a
+// sound is heard in the frame whose script starts it, goes quiet in the
+// frame that mutes or stops it, and loops from its offset for its loops.
+TEST(SoundTreeTimeline, EachFramesAudioFollowsTheScriptsOfThatFrame) {
+    const std::vector<std::pair<const char*, bool>> frames = {
+        {"var s = new Sound(); s.attachSound('tone'); s.start();", true},
+        {"", true},
+        {"s.setVolume(0);", false},
+        {"s.setVolume(100);", true},
+        {"s.stop();", false},
+        // The last tenth of a second, twice: this frame and the next.
+        {"s.start(0.4, 2);", true},
+        {"", true},
+        {"", false},
+        {"new Sound(mc).setVolume(0); var t = new Sound(mc); t.attachSound('tone'); t.start();", false},
+        {"new Sound(mc).setVolume(100);", true},
+        // stopAllSounds(), the StopSounds action.
+        {"@StopSounds", false},
+    };
+    swfw::MovieHeader h;
+    h.version = 8;
+    h.frameRate = 10;
+    swfw::Movie m(h);
+    swfw::Place place;
+    place.depth = 1;
+    place.character = 2;
+    place.name = "mc";
+    m.add({toneSound(7, 0.5), swfw::exportAssets({{7, "tone"}}), swfw::defineSprite(2, {swfw::showFrame()}),
+           swfw::placeObject2(place)});
+    for (const auto& [script, loud] : frames) {
+        if (std::string(script) == "@StopSounds") m.add(swfw::doAction(swfw::Actions().op(0x09)));
+        else if (*script) m.add(swfw::doScript(script));
+        m.add(swfw::showFrame());
+    }
+    m.add({swfw::doScript("stop();"), swfw::showFrame()});
+    auto player = std::make_unique<Player>();
+    HostOptions options;
+    options.headless = true;
+    options.withAudio = true;
+    installEngineHosts(*player, options);
+    ASSERT_TRUE(player->loadBytes(m.serialize()));
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        player->runFrame();
+        const double peak = player->soundHost()->lastFramePeak();
+        if (frames[k].second) EXPECT_NEAR(peak, kFull, 0.01) << "frame " << k + 1;
+        else EXPECT_EQ(peak, 0.0) << "frame " << k + 1;
+    }
+}
+
 }  // namespace
 }  // namespace swf

@@ -88,18 +88,23 @@ struct Owner {
 
 Owner ownerOf(NativeCall& c, SoundData* d) {
     if (d->global) return {};
+    if (d->lost) return {false, nullptr};
     ClipObject* base = c.vm.currentBase() ? c.vm.currentBase() : c.vm.root();
     ClipObject* clip = clipAtPath(c.vm, base, d->owner.isString() ? d->owner.asString() : QString());
     return {clip != nullptr, clip};
 }
 
-Mix* mixOf(NativeCall& c, const Owner& owner) {
+// A Sound without a target that has loaded a file keeps a volume and pan of
+// its own, for what it plays; only the others control the global sound.
+Mix* mixOf(NativeCall& c, SoundData* d, const Owner& owner) {
     SoundShared* shared = soundShared(c.vm);
-    if (!shared || !owner.found) return nullptr;
+    if (!shared || !d) return nullptr;
+    if (d->mixKey) return &shared->mixOf(c.thisObject());
+    if (!owner.found) return nullptr;
     return &shared->mixOf(owner.clip);
 }
 
-void applyMix(NativeCall& c, const Owner& owner, const Mix& m) {
+void applyMix(NativeCall& c, SoundData* d, const Owner& owner, const Mix& m) {
     SoundPort* port = c.vm.host().sound;
     if (!port) return;
     SoundLevels l;
@@ -108,7 +113,8 @@ void applyMix(NativeCall& c, const Owner& owner, const Mix& m) {
     l.lr = m.lr;
     l.rr = m.rr;
     l.rl = m.rl;
-    port->transform(owner.clip, l);
+    if (d->mixKey) port->transformOwn(d->mixKey, l);
+    else port->transform(owner.clip, l);
 }
 
 Value soundCtor(NativeCall& c) {
@@ -121,6 +127,7 @@ Value soundCtor(NativeCall& c) {
         // follows whatever the path names at each call.
         d->owner = Value(t->asClip()->targetPath());
         d->global = false;
+        d->lost = t->asClip()->removed();
     } else if (!target.isNullish()) {
         // Anything else is a path, converted once here (its toString may throw).
         d->owner = Value(c.vm.toString(target));
@@ -168,6 +175,7 @@ Value soundAttachSound(NativeCall& c) {
     d->hasSound = true;
     d->loaded = false;
     d->streaming = false;
+    d->loadFailed = false;
     definePlaybackProperties(c, c.thisObject());
     return Value();
 }
@@ -188,11 +196,12 @@ Value soundStart(NativeCall& c) {
         dropSound(c, d);
         loops = 1;
     }
-    const VoiceHandle voice = port->start(owner.clip, d->sound.key, offset, static_cast<int>(std::min(loops, 65535.0)));
+    const VoiceHandle voice =
+        port->start(owner.clip, d->sound.key, offset, static_cast<int>(std::min(loops, 65535.0)), d->mixKey);
     if (voice == 0) return Value();
     d->voice = voice;
     d->lastPositionMs = offset * 1000.0;
-    if (SoundShared* shared = soundShared(c.vm)) shared->addVoice(voice, c.thisObject());
+    if (SoundShared* shared = soundShared(c.vm)) shared->addVoice(voice, c.thisObject(), *port);
     return Value();
 }
 
@@ -211,16 +220,16 @@ Value soundSetVolume(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d) return Value();
     const Owner owner = ownerOf(c, d);
-    Mix* m = mixOf(c, owner);
+    Mix* m = mixOf(c, d, owner);
     if (!m) return Value();
     m->volume = c.argc() == 0 ? 0 : soundInt(numberArg(c, 0));
-    applyMix(c, owner, *m);
+    applyMix(c, d, owner, *m);
     return Value();
 }
 
 Value soundGetVolume(NativeCall& c) {
     SoundData* d = dataOf(c);
-    Mix* m = d ? mixOf(c, ownerOf(c, d)) : nullptr;
+    Mix* m = d ? mixOf(c, d, ownerOf(c, d)) : nullptr;
     return m ? Value(static_cast<double>(m->volume)) : Value();
 }
 
@@ -229,19 +238,19 @@ Value soundSetPan(NativeCall& c) {
     if (!d) return Value();
     const std::int32_t pan = c.argc() == 0 ? 0 : soundInt(numberArg(c, 0));
     const Owner owner = ownerOf(c, d);
-    Mix* m = mixOf(c, owner);
+    Mix* m = mixOf(c, d, owner);
     if (!m) return Value();
     // A pan turns one side down and keeps the channels apart.
     m->ll = pan >= 0 ? wrap32(100 - std::int64_t{pan}) : 100;
     m->rr = pan < 0 ? wrap32(100 + std::int64_t{pan}) : 100;
     m->lr = m->rl = 0;
-    applyMix(c, owner, *m);
+    applyMix(c, d, owner, *m);
     return Value();
 }
 
 Value soundGetPan(NativeCall& c) {
     SoundData* d = dataOf(c);
-    Mix* m = d ? mixOf(c, ownerOf(c, d)) : nullptr;
+    Mix* m = d ? mixOf(c, d, ownerOf(c, d)) : nullptr;
     return m ? Value(static_cast<double>(panOf(*m))) : Value();
 }
 
@@ -250,7 +259,7 @@ Value soundSetTransform(NativeCall& c) {
     Object* t = objectArg(c, 0);
     if (!d || !t) return Value();
     const Owner owner = ownerOf(c, d);
-    Mix* m = mixOf(c, owner);
+    Mix* m = mixOf(c, d, owner);
     if (!m) return Value();
     // Only the object's own fields count (not inherited ones), converted as
     // ToInt32 does: wrapping, NaN to 0.
@@ -263,13 +272,13 @@ Value soundSetTransform(NativeCall& c) {
     field(u"lr", m->lr);
     field(u"rr", m->rr);
     field(u"rl", m->rl);
-    applyMix(c, owner, *m);
+    applyMix(c, d, owner, *m);
     return Value();
 }
 
 Value soundGetTransform(NativeCall& c) {
     SoundData* d = dataOf(c);
-    Mix* m = d ? mixOf(c, ownerOf(c, d)) : nullptr;
+    Mix* m = d ? mixOf(c, d, ownerOf(c, d)) : nullptr;
     if (!m) return Value();
     Object* o = c.vm.newObject();
     o->set(c.vm, QStringLiteral("ll"), Value(static_cast<double>(m->ll)));
@@ -279,9 +288,12 @@ Value soundGetTransform(NativeCall& c) {
     return Value(o);
 }
 
+// loadSound sets the length to 0 at once, and a file that cannot be loaded
+// leaves it there.
 Value soundDuration(NativeCall& c) {
     SoundData* d = dataOf(c);
-    if (!d || !d->hasSound) return Value();
+    if (!d) return Value();
+    if (!d->hasSound) return d->loadFailed ? Value(0.0) : Value();
     return Value(std::round(d->sound.durationMs));
 }
 
@@ -290,7 +302,8 @@ Value soundDuration(NativeCall& c) {
 // end after it played out.
 Value soundPosition(NativeCall& c) {
     SoundData* d = dataOf(c);
-    if (!d || !d->hasSound) return Value();
+    if (!d) return Value();
+    if (!d->hasSound) return d->loadFailed ? Value(0.0) : Value();
     SoundPort* port = c.vm.host().sound;
     if (port && d->voice) {
         const double p = port->position(d->voice);
@@ -312,6 +325,9 @@ Value soundLoadSound(NativeCall& c) {
     const QString url = stringArg(c, 0);
     const bool streaming = c.vm.toBoolean(c.arg(1));
     dropSound(c, d);
+    // From its first load on, a Sound without a target no longer controls
+    // the global sound: its volume and pan are its own sounds'.
+    if (d->global && !d->mixKey) d->mixKey = shared->newMixKey();
     d->hasSound = false;
     d->symbol.clear();
     d->bytes = 0;
@@ -321,6 +337,8 @@ Value soundLoadSound(NativeCall& c) {
     std::optional<SoundFile> file = port ? port->loadFile(url) : std::nullopt;
     SoundShared::Load load;
     load.sound = c.thisObject();
+    d->loadFailed = !file;
+    definePlaybackProperties(c, c.thisObject());
     if (file) {
         d->sound = file->sound;
         d->hasSound = true;
@@ -329,11 +347,10 @@ Value soundLoadSound(NativeCall& c) {
         d->bytes = file->bytes;
         load.ok = true;
         load.file = std::move(*file);
-        definePlaybackProperties(c, c.thisObject());
         const Owner owner = ownerOf(c, d);
         if (streaming && owner.found) {
-            d->voice = port->start(owner.clip, d->sound.key, 0, 1);
-            if (d->voice) shared->addVoice(d->voice, c.thisObject());
+            d->voice = port->start(owner.clip, d->sound.key, 0, 1, d->mixKey);
+            if (d->voice) shared->addVoice(d->voice, c.thisObject(), *port);
         }
     }
     // A script loading in a loop: the frame reports its first loads only.
@@ -341,7 +358,16 @@ Value soundLoadSound(NativeCall& c) {
     return Value();
 }
 
-Value soundBytes(NativeCall& c) {
+// Bytes of a loaded file; an attached sound loaded none. A file that could
+// not be read loaded nothing and has no known size.
+Value soundBytesLoaded(NativeCall& c) {
+    SoundData* d = dataOf(c);
+    if (!d) return Value();
+    if (!d->hasSound) return d->loadFailed ? Value(0.0) : Value();
+    return Value(d->loaded ? d->bytes : 0.0);
+}
+
+Value soundBytesTotal(NativeCall& c) {
     SoundData* d = dataOf(c);
     if (!d || !d->hasSound) return Value();
     return Value(d->loaded ? d->bytes : 0.0);
@@ -373,8 +399,8 @@ void installSound(Vm& vm) {
     method(u"getPosition", soundPosition, kBuiltin | OnlySwf6Up);
     method(u"setPosition", soundIgnore, kBuiltin | OnlySwf6Up);
     method(u"loadSound", soundLoadSound, kBuiltin | OnlySwf6Up);
-    method(u"getBytesLoaded", soundBytes, kBuiltin | OnlySwf6Up);
-    method(u"getBytesTotal", soundBytes, kBuiltin | OnlySwf6Up);
+    method(u"getBytesLoaded", soundBytesLoaded, kBuiltin | OnlySwf6Up);
+    method(u"getBytesTotal", soundBytesTotal, kBuiltin | OnlySwf6Up);
     defineGlobal(vm, QStringLiteral("Sound"), Value(ctor));
 }
 

@@ -12,9 +12,9 @@ namespace {
 // Loads one frame may finish, counting those its handlers start: a handler
 // that loads again on every onLoad would otherwise never let the frame end.
 constexpr int kMaxLoadsPerDispatch = 64;
-// Voices a script stopped never complete; they leave the list as newer
-// ones come (never by asking whether they still play: one that ends right
-// now on the audio thread must still be told).
+// Voices a script stopped never complete; they leave the list when it grows
+// long (asking whether each still plays or has an end still to tell: one
+// that ends right now on the audio thread must still be told).
 constexpr std::size_t kMaxRememberedVoices = 256;
 
 void tellLoaded(Vm& vm, const SoundShared::Load& load) {
@@ -54,9 +54,12 @@ SoundMix& SoundShared::mixOf(Object* owner) {
     return mixes.back().second;
 }
 
-void SoundShared::addVoice(VoiceHandle voice, Object* sound) {
-    // The mixer plays so many voices at most (it drops the oldest), so older
-    // starts than that cannot still be playing.
+void SoundShared::addVoice(VoiceHandle voice, Object* sound, const SoundPort& port) {
+    // Voices that were stopped never complete: they go once the list is
+    // long, those still playing (a long tune among many short clicks) or
+    // ended and not yet told staying.
+    if (voices.size() >= kMaxRememberedVoices)
+        std::erase_if(voices, [&](const auto& v) { return !port.isUntold(v.first); });
     if (voices.size() >= kMaxRememberedVoices) voices.erase(voices.begin());
     voices.emplace_back(voice, sound);
 }

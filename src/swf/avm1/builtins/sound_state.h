@@ -22,6 +22,11 @@ public:
     // code's timeline. Without one the object controls the global sound.
     Value owner;
     bool global = true;
+    // Made for a clip that had already left the stage: it controls nothing.
+    bool lost = false;
+    // Nonzero once a Sound without a target loaded a file: the key of the
+    // volume and pan it keeps for its own sounds from then on.
+    std::uint64_t mixKey = 0;
     bool hasSound = false;
     QString symbol;  // the linkage name attached; empty for a loaded file
     SoundRef sound;
@@ -29,6 +34,7 @@ public:
     double lastPositionMs = 0;  // where it was when last seen
     bool loaded = false;        // the sound came from loadSound
     bool streaming = false;     // ... as a streaming sound: one playing at most
+    bool loadFailed = false;    // the last loadSound found no sound
     double bytes = 0;
 };
 
@@ -45,7 +51,9 @@ class SoundShared : public NativeData {
 public:
     void trace(Tracer& t) override;
     SoundMix& mixOf(Object* owner);
-    void addVoice(VoiceHandle voice, Object* sound);
+    void addVoice(VoiceHandle voice, Object* sound, const SoundPort& port);
+    // A key for a Sound's own volume and pan, apart from every clip's.
+    std::uint64_t newMixKey() { return kOwnMixKeys | ++mixKeys_; }
 
     static constexpr std::size_t kMaxLoads = 64;
 
@@ -59,6 +67,11 @@ public:
         SoundFile file;
     };
     std::vector<Load> loads;
+
+private:
+    // Own-mix keys have the top bit set, which no clip's address has.
+    static constexpr std::uint64_t kOwnMixKeys = std::uint64_t{1} << 63;
+    std::uint64_t mixKeys_ = 0;
 };
 
 SoundShared* soundShared(Vm& vm);

@@ -46,7 +46,7 @@ std::optional<SoundRef> ScriptSoundPort::attach(ClipObject* owner, const QString
         return SoundRef{*key, ms};
     }
     // Without a sound engine: the length the sound's header declares.
-    const auto id = movie.exportedId(name);
+    const auto id = audio::exportedSoundId(movie, name);
     const Character* c = id ? movie.character(*id) : nullptr;
     if (!c || !c->sound) return std::nullopt;
     return SoundRef{*id, c->sound->sampleCount * 1000.0 / rateOf(*c->sound)};
@@ -75,11 +75,12 @@ std::optional<SoundFile> ScriptSoundPort::loadFile(const QString& url) {
     return result;
 }
 
-VoiceHandle ScriptSoundPort::start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops) {
+VoiceHandle ScriptSoundPort::start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops,
+                                   std::uint64_t mixKey) {
     audio::TimelineSoundHost* s = sounds();
     // What the global sound starts belongs to the main movie's root.
     const DisplayObject* display = displayOf(owner);
-    return s && display ? s->startScriptSound(display, key, offsetSeconds, loops) : 0;
+    return s && display ? s->startScriptSound(display, key, offsetSeconds, loops, mixKey) : 0;
 }
 
 void ScriptSoundPort::stop(ClipObject* owner, const QString& symbol) {
@@ -99,6 +100,11 @@ bool ScriptSoundPort::isPlaying(VoiceHandle voice) const {
     return s && s->isScriptVoicePlaying(voice);
 }
 
+bool ScriptSoundPort::isUntold(VoiceHandle voice) const {
+    audio::TimelineSoundHost* s = sounds();
+    return s && s->isScriptVoiceUntold(voice);
+}
+
 double ScriptSoundPort::position(VoiceHandle voice) const {
     audio::TimelineSoundHost* s = sounds();
     return s ? s->scriptVoicePosition(voice) : -1;
@@ -113,6 +119,10 @@ void ScriptSoundPort::transform(ClipObject* owner, const SoundLevels& l) {
     audio::TimelineSoundHost* s = sounds();
     const DisplayObject* display = owner ? displayOf(owner) : nullptr;
     if (s && (display || !owner)) s->setScriptSoundTransform(display, l.volume, l.ll, l.lr, l.rr, l.rl);
+}
+
+void ScriptSoundPort::transformOwn(std::uint64_t mixKey, const SoundLevels& l) {
+    if (audio::TimelineSoundHost* s = sounds()) s->setScriptMix(mixKey, l.volume, l.ll, l.lr, l.rr, l.rl);
 }
 
 void ScriptSoundPort::ownerRemoved(const DisplayObject& obj) {

@@ -27,13 +27,16 @@ public:
 
     std::optional<SoundRef> attach(ClipObject* owner, const QString& symbol) override;
     std::optional<SoundFile> loadFile(const QString& url) override;
-    VoiceHandle start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops) override;
+    VoiceHandle start(ClipObject* owner, std::uint32_t key, double offsetSeconds, int loops,
+                      std::uint64_t mixKey) override;
     void stop(ClipObject* owner, const QString& symbol) override;
     void stopVoice(VoiceHandle voice) override;
     bool isPlaying(VoiceHandle voice) const override;
+    bool isUntold(VoiceHandle voice) const override;
     double position(VoiceHandle voice) const override;
     std::vector<VoiceHandle> finishedVoices() override;
     void transform(ClipObject* owner, const SoundLevels& levels) override;
+    void transformOwn(std::uint64_t mixKey, const SoundLevels& levels) override;
 
     // A clip left the stage: the sounds scripts started on it stop.
     void ownerRemoved(const DisplayObject& obj);
