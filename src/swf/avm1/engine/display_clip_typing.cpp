@@ -119,8 +119,10 @@ void DisplayClip::scrollToCaret() {
         const double x = edges[at];
         const double left = d.bounds.xMin + 40 + scrollH * 20.0;
         const double right = d.bounds.xMax - 40 + scrollH * 20.0;
-        if (x < left) scrollH = int(std::floor((x - d.bounds.xMin - 40) / 20.0));
-        else if (x > right) scrollH = int(std::ceil((x - d.bounds.xMax + 40) / 20.0));
+        // Kept within whole pixels a field can scroll by before turning into an int.
+        auto pixels = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+        if (x < left) scrollH = pixels(std::floor((x - d.bounds.xMin - 40) / 20.0));
+        else if (x > right) scrollH = pixels(std::ceil((x - d.bounds.xMax + 40) / 20.0));
         const double over = std::round((m.width - (d.bounds.width() - 80)) / 20.0);
         scrollH = std::clamp(scrollH, 0, std::max(0, int(std::clamp(over, 0.0, 1e6))));
     }
