@@ -126,6 +126,10 @@ TEST(TextTyping, ReadersEditTheFocusedInputField) {
          "changed abcabc 6\nend abcabc 6 6\n"},
         {"select all", focus, "abc", keys({T::MoveTextEnd, T::SelectAll}), "end abc 0 3\n"},
         {"html fields take text", focus + "tf.html = true;", "", chars("h"), "changed h 1\nend h 1 1\n"},
+        {"Tab into the field selects its text", "tf.onChanged = function(f) { trace('changed ' + f.text); };", "abc",
+         both([](Player& p) { p.keyDown(9, 9), p.keyUp(9, 9); }, chars("z")), "changed z\nend z 1 1\n"},
+        {"Tab skips fields that are not input", "tf.type = 'dynamic';", "abc",
+         [](Player& p) { p.keyDown(9, 9), p.keyUp(9, 9); }, "end abc -1 -1\n"},
     };
     for (const TypingCase& c : cases)
         EXPECT_EQ(typed(typingMovie(c.script, c.text, c.multiline), c.events), c.traced) << c.name;
