@@ -2,11 +2,11 @@
 // each case is the text with its selection, one typed string or editing key,
 // and the text and selection afterwards.
 
+#include "swf/avm1/engine/field_editing.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
-
-#include "swf/avm1/engine/field_editing.h"
 
 namespace swf::avm1 {
 namespace {
@@ -119,9 +119,11 @@ TEST(FieldEditing, EditsFollowTheReadersKeys) {
     };
     for (const EditCase& c : cases) {
         const QString text = q(c.text);
-        const FieldEdit e = c.key ? controlEdit(text, c.anchor, c.caret, *c.key, q(c.typed), c.rules)
-                                  : typedEdit(text, c.anchor, c.caret, q(c.typed), c.rules);
-        const std::string label = std::string(c.text) + " / " + c.typed + " / " + std::to_string(c.key ? int(*c.key) : -1);
+        const FieldEdit e = c.key
+                                ? controlEdit(text, c.anchor, c.caret, *c.key, q(c.typed), c.rules)
+                                : typedEdit(text, c.anchor, c.caret, q(c.typed), c.rules);
+        const std::string label = std::string(c.text) + " / " + c.typed + " / " +
+                                  std::to_string(c.key ? int(*c.key) : -1);
         EXPECT_EQ(applied(text, e).toStdString(), c.after) << label;
         EXPECT_EQ(e.anchor, c.anchorAfter) << label;
         EXPECT_EQ(e.caret, c.caretAfter) << label;
@@ -135,11 +137,21 @@ TEST(FieldEditing, EditsFollowTheReadersKeys) {
 // The names embedders give the editing keys; unknown ones are none.
 TEST(FieldEditing, ControlNamesInAnySpelling) {
     const std::pair<const char*, std::optional<TextControl>> cases[] = {
-        {"MoveLeft", T::MoveLeft},          {"move_left", T::MoveLeft},        {"SelectRightWord", T::SelectRightWord},
-        {"MoveLeftLine", T::MoveLineStart}, {"Home", T::MoveLineStart},        {"MoveRightDocument", T::MoveTextEnd},
-        {"SelectAll", T::SelectAll},        {"Copy", T::Copy},                 {"Paste", T::Paste},
-        {"Cut", T::Cut},                    {"Backspace", T::Backspace},       {"Delete", T::Delete},
-        {"Enter", T::Enter},                {"BackspaceWord", T::BackspaceWord}, {"Frobnicate", std::nullopt},
+        {"MoveLeft", T::MoveLeft},
+        {"move_left", T::MoveLeft},
+        {"SelectRightWord", T::SelectRightWord},
+        {"MoveLeftLine", T::MoveLineStart},
+        {"Home", T::MoveLineStart},
+        {"MoveRightDocument", T::MoveTextEnd},
+        {"SelectAll", T::SelectAll},
+        {"Copy", T::Copy},
+        {"Paste", T::Paste},
+        {"Cut", T::Cut},
+        {"Backspace", T::Backspace},
+        {"Delete", T::Delete},
+        {"Enter", T::Enter},
+        {"BackspaceWord", T::BackspaceWord},
+        {"Frobnicate", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(textControlNamed(name), code) << name;

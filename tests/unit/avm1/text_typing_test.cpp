@@ -23,8 +23,8 @@ using testing::boxFont;
 // A 100 x 30 px input field "tf" at the stage's origin (or `at` pixels
 // right); frame 1 runs `script`, frame 2 traces "end", the text and the
 // selection.
-swfw::TagList typingMovie(const std::string& script, const std::string& text = "", bool multiline = false,
-                          int height = 600) {
+swfw::TagList typingMovie(const std::string& script, const std::string& text = "",
+                          bool multiline = false, int height = 600) {
     swfw::EditText e;
     e.id = 2;
     e.bounds = {0, 2000, 0, height};
@@ -77,8 +77,9 @@ Events both(Events a, Events b) {
     };
 }
 
-const char* const kChanged = "Selection.setFocus(tf); tf.onChanged = function(f) { trace('changed ' + f.text + ' ' + "
-                             "Selection.getCaretIndex()); };";
+const char* const kChanged =
+    "Selection.setFocus(tf); tf.onChanged = function(f) { trace('changed ' + f.text + ' ' + "
+    "Selection.getCaretIndex()); };";
 
 struct TypingCase {
     const char* name;
@@ -94,40 +95,54 @@ TEST(TextTyping, ReadersEditTheFocusedInputField) {
     const std::string focus = kChanged;
     const TypingCase cases[] = {
         {"typed at the caret", focus, "", chars("ab"), "changed a 1\nchanged ab 2\nend ab 2 2\n"},
-        {"the focus selects all, typing replaces it", focus, "xyz", chars("q"), "changed q 1\nend q 1 1\n"},
+        {"the focus selects all, typing replaces it", focus, "xyz", chars("q"),
+         "changed q 1\nend q 1 1\n"},
         {"no focus takes nothing", "", "", chars("ab"), "end  -1 -1\n"},
-        {"listeners after the field", focus + "tf.addListener({onChanged: function(f) { trace('heard ' + f._name); }});",
-         "", chars("a"), "changed a 1\nheard tf\nend a 1 1\n"},
-        {"maxChars", focus + "tf.maxChars = 2;", "", chars("abc"), "changed a 1\nchanged ab 2\nend ab 2 2\n"},
+        {"listeners after the field",
+         focus + "tf.addListener({onChanged: function(f) { trace('heard ' + f._name); }});", "",
+         chars("a"), "changed a 1\nheard tf\nend a 1 1\n"},
+        {"maxChars", focus + "tf.maxChars = 2;", "", chars("abc"),
+         "changed a 1\nchanged ab 2\nend ab 2 2\n"},
         {"restrict", focus + "tf.restrict = '0-9';", "", chars("a1"), "changed 1 1\nend 1 1 1\n"},
-        {"restrict takes the other case", focus + "tf.restrict = 'A-Z';", "", chars("a"), "changed A 1\nend A 1 1\n"},
+        {"restrict takes the other case", focus + "tf.restrict = 'A-Z';", "", chars("a"),
+         "changed A 1\nend A 1 1\n"},
         {"password reads back the text", focus + "tf.password = true;", "", chars("pw"),
          "changed p 1\nchanged pw 2\nend pw 2 2\n"},
-        {"the variable follows", focus + "tf.variable = 'v'; tf.onChanged = function() { trace('v=' + v); };", "",
+        {"the variable follows",
+         focus + "tf.variable = 'v'; tf.onChanged = function() { trace('v=' + v); };", "",
          chars("k"), "v=k\nend k 1 1\n"},
-        {"dynamic fields take no text", focus + "tf.type = 'dynamic';", "ab", chars("x"), "end ab 0 2\n"},
-        {"unselectable fields take no text", focus + "tf.selectable = false;", "ab", chars("x"), "end ab 0 2\n"},
+        {"dynamic fields take no text", focus + "tf.type = 'dynamic';", "ab", chars("x"),
+         "end ab 0 2\n"},
+        {"unselectable fields take no text", focus + "tf.selectable = false;", "ab", chars("x"),
+         "end ab 0 2\n"},
         {"control characters are no text", focus, "", chars("\r\t\b"), "end  0 0\n"},
-        {"backspace and delete", focus, "abcd", keys({T::MoveTextEnd, T::Backspace, T::MoveTextStart, T::Delete}),
+        {"backspace and delete", focus, "abcd",
+         keys({T::MoveTextEnd, T::Backspace, T::MoveTextStart, T::Delete}),
          "changed abc 3\nchanged bc 0\nend bc 0 0\n"},
-        {"backspace at the start changes nothing", focus, "ab", keys({T::MoveTextStart, T::Backspace}),
-         "end ab 0 0\n"},
+        {"backspace at the start changes nothing", focus, "ab",
+         keys({T::MoveTextStart, T::Backspace}), "end ab 0 0\n"},
         {"arrows move the caret", focus, "abc", both(keys({T::MoveLeft, T::MoveRight}), chars("X")),
          "changed aXbc 2\nend aXbc 2 2\n"},
-        {"select then type", focus, "abc", both(keys({T::MoveTextEnd, T::SelectLeft, T::SelectLeft}), chars("Z")),
+        {"select then type", focus, "abc",
+         both(keys({T::MoveTextEnd, T::SelectLeft, T::SelectLeft}), chars("Z")),
          "changed aZ 2\nend aZ 2 2\n"},
         {"enter: single line", focus, "ab", keys({T::MoveTextEnd, T::Enter}), "end ab 2 2\n"},
-        {"enter: multiline", focus, "ab", keys({T::MoveTextEnd, T::Enter}), "changed ab\n 3\nend ab\n 3 3\n", true},
-        {"cut and paste", focus, "abc", keys({T::MoveTextStart, T::SelectRight, T::Cut, T::MoveTextEnd, T::Paste}),
+        {"enter: multiline", focus, "ab", keys({T::MoveTextEnd, T::Enter}),
+         "changed ab\n 3\nend ab\n 3 3\n", true},
+        {"cut and paste", focus, "abc",
+         keys({T::MoveTextStart, T::SelectRight, T::Cut, T::MoveTextEnd, T::Paste}),
          "changed bc 0\nchanged bca 3\nend bca 3 3\n"},
-        {"paste from System.setClipboard", focus + "System.setClipboard('hey');", "", keys({T::Paste}),
-         "changed hey 3\nend hey 3 3\n"},
+        {"paste from System.setClipboard", focus + "System.setClipboard('hey');", "",
+         keys({T::Paste}), "changed hey 3\nend hey 3 3\n"},
         {"copy changes nothing", focus, "abc", keys({T::Copy, T::MoveTextEnd, T::Paste}),
          "changed abcabc 6\nend abcabc 6 6\n"},
         {"select all", focus, "abc", keys({T::MoveTextEnd, T::SelectAll}), "end abc 0 3\n"},
-        {"html fields take text", focus + "tf.html = true;", "", chars("h"), "changed h 1\nend h 1 1\n"},
-        {"Tab into the field selects its text", "tf.onChanged = function(f) { trace('changed ' + f.text); };", "abc",
-         both([](Player& p) { p.keyDown(9, 9), p.keyUp(9, 9); }, chars("z")), "changed z\nend z 1 1\n"},
+        {"html fields take text", focus + "tf.html = true;", "", chars("h"),
+         "changed h 1\nend h 1 1\n"},
+        {"Tab into the field selects its text",
+         "tf.onChanged = function(f) { trace('changed ' + f.text); };", "abc",
+         both([](Player& p) { p.keyDown(9, 9), p.keyUp(9, 9); }, chars("z")),
+         "changed z\nend z 1 1\n"},
         {"Tab skips fields that are not input", "tf.type = 'dynamic';", "abc",
          [](Player& p) { p.keyDown(9, 9), p.keyUp(9, 9); }, "end abc -1 -1\n"},
     };
@@ -138,10 +153,11 @@ TEST(TextTyping, ReadersEditTheFocusedInputField) {
 // Key listeners hear the key before the field takes its character, and
 // Key.getCode / getAscii still answer for it in onChanged.
 TEST(TextTyping, KeyListenersHearTheKeyBeforeTheEdit) {
-    const std::string script = std::string(kChanged) +
-                               "tf.onChanged = function(f) { trace('changed ' + f.text + ' ' + Key.getCode() + ' ' + "
-                               "Key.getAscii()); };"
-                               "Key.addListener({onKeyDown: function() { trace('down [' + tf.text + ']'); }});";
+    const std::string script =
+        std::string(kChanged) +
+        "tf.onChanged = function(f) { trace('changed ' + f.text + ' ' + Key.getCode() + ' ' + "
+        "Key.getAscii()); };"
+        "Key.addListener({onKeyDown: function() { trace('down [' + tf.text + ']'); }});";
     const Events events = [](Player& p) {
         p.keyDown(65, 'a');
         p.textInput(U'a');
@@ -154,8 +170,11 @@ TEST(TextTyping, KeyListenersHearTheKeyBeforeTheEdit) {
 // back up to it, and right in a single line longer than its box.
 TEST(TextTyping, TheViewScrollsToTheCaret) {
     using T = TextControl;
-    const std::string script = "Selection.setFocus(tf); tf.onChanged = function(f) { trace(f.scroll + ' ' + f.hscroll); };";
-    EXPECT_EQ(typed(typingMovie(script, "ab", true, 500), keys({T::MoveTextEnd, T::Enter, T::Enter, T::MoveTextStart})),
+    const std::string script =
+        "Selection.setFocus(tf); tf.onChanged = function(f) { trace(f.scroll + ' ' + f.hscroll); "
+        "};";
+    EXPECT_EQ(typed(typingMovie(script, "ab", true, 500),
+                    keys({T::MoveTextEnd, T::Enter, T::Enter, T::MoveTextStart})),
               "2 0\n3 0\nend ab\n\n 0 0\n");
     EXPECT_EQ(typed(typingMovie(script, "ab", true, 500),
                     both(keys({T::MoveTextEnd, T::Enter, T::MoveTextStart}), chars("x"))),
@@ -169,9 +188,10 @@ TEST(TextTyping, TheViewScrollsToTheCaret) {
 // A press of the mouse on a field gives it the focus with the caret at the
 // nearest edge between letters; a press elsewhere takes the focus away.
 TEST(TextTyping, APressFocusesTheFieldUnderIt) {
-    const std::string script = "tf.onSetFocus = function(o) { trace('set ' + o); };"
-                               "tf.onKillFocus = function(n) { trace('kill ' + n); };"
-                               "Selection.addListener({onSetFocus: function(o, n) { trace('sel ' + o + ' ' + n); }});";
+    const std::string script =
+        "tf.onSetFocus = function(o) { trace('set ' + o); };"
+        "tf.onKillFocus = function(n) { trace('kill ' + n); };"
+        "Selection.addListener({onSetFocus: function(o, n) { trace('sel ' + o + ' ' + n); }});";
     const struct {
         double x, y;  // stage pixels
         const char* traced;
@@ -205,11 +225,8 @@ TEST(TextTyping, DraggingSelects) {
         double from, to;  // stage pixels across the middle of the field
         const char* traced;
     } cases[] = {
-        {15, 45, "end abcdef 1 4\n"},
-        {45, 15, "end abcdef 1 4\n"},
-        {25, 300, "end abcdef 2 6\n"},
-        {25, -50, "end abcdef 0 2\n"},
-        {25, 25, "end abcdef 2 2\n"},
+        {15, 45, "end abcdef 1 4\n"},  {45, 15, "end abcdef 1 4\n"}, {25, 300, "end abcdef 2 6\n"},
+        {25, -50, "end abcdef 0 2\n"}, {25, 25, "end abcdef 2 2\n"},
     };
     for (const auto& c : cases) {
         std::string log;

@@ -43,7 +43,8 @@ bool DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
     rules.password = d.password;
     if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
     rules.restrict = text_.restrict;
-    return applyFieldEdit(vm, typedEdit(document().text(), text_.anchor, text_.caret, typed, rules));
+    return applyFieldEdit(vm,
+                          typedEdit(document().text(), text_.anchor, text_.caret, typed, rules));
 }
 
 bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
@@ -55,7 +56,8 @@ bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
     rules.password = d.password;
     if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
     rules.restrict = text_.restrict;
-    const FieldEdit edit = controlEdit(document().text(), text_.anchor, text_.caret, code, clipboard, rules);
+    const FieldEdit edit =
+        controlEdit(document().text(), text_.anchor, text_.caret, code, clipboard, rules);
     if (edit.copied) clipboard = *edit.copied;
     return applyFieldEdit(vm, edit);
 }
@@ -115,14 +117,17 @@ void DisplayClip::scrollToCaret() {
     const std::vector<double>& edges = m.lineEdges[size_t(line)];
     int scrollH = t->scrollH;
     if (!edges.empty()) {
-        const size_t at = size_t(std::clamp(text_.caret - m.lineStarts[size_t(line)], 0, int(edges.size()) - 1));
+        const size_t at =
+            size_t(std::clamp(text_.caret - m.lineStarts[size_t(line)], 0, int(edges.size()) - 1));
         const double x = edges[at];
         const double left = d.bounds.xMin + 40 + scrollH * 20.0;
         const double right = d.bounds.xMax - 40 + scrollH * 20.0;
         // Kept within whole pixels a field can scroll by before turning into an int.
         auto pixels = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
-        if (x < left) scrollH = pixels(std::floor((x - d.bounds.xMin - 40) / 20.0));
-        else if (x > right) scrollH = pixels(std::ceil((x - d.bounds.xMax + 40) / 20.0));
+        if (x < left)
+            scrollH = pixels(std::floor((x - d.bounds.xMin - 40) / 20.0));
+        else if (x > right)
+            scrollH = pixels(std::ceil((x - d.bounds.xMax + 40) / 20.0));
         const double over = std::round((m.width - (d.bounds.width() - 80)) / 20.0);
         scrollH = std::clamp(scrollH, 0, std::max(0, int(std::clamp(over, 0.0, 1e6))));
     }

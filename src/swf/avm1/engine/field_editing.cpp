@@ -113,7 +113,8 @@ int moved(const QString& text, int from, TextControl code) {
 
 }  // namespace
 
-FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed, const EditRules& rules) {
+FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
+                    const EditRules& rules) {
     const int n = int(text.size());
     anchor = std::clamp(anchor, 0, n);
     caret = std::clamp(caret, 0, n);
@@ -130,8 +131,8 @@ FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& t
     return replacement(begin, end, in);
 }
 
-FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code, const QString& clipboard,
-                      const EditRules& rules) {
+FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code,
+                      const QString& clipboard, const EditRules& rules) {
     using T = TextControl;
     const int n = int(text.size());
     anchor = std::clamp(anchor, 0, n);
@@ -142,7 +143,9 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::MoveLeft:
         case T::MoveRight: {
             // A selection collapses to its edge on the side of the move.
-            if (selected) return unchanged(code == T::MoveLeft ? begin : end, code == T::MoveLeft ? begin : end);
+            if (selected)
+                return unchanged(code == T::MoveLeft ? begin : end,
+                                 code == T::MoveLeft ? begin : end);
             const int at = moved(text, caret, code);
             return unchanged(at, at);
         }
@@ -154,8 +157,8 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::MoveTextEnd:
         case T::MoveUp:
         case T::MoveDown: {
-            const bool leftward = code == T::MoveLeftWord || code == T::MoveLineStart || code == T::MoveTextStart ||
-                                  code == T::MoveUp;
+            const bool leftward = code == T::MoveLeftWord || code == T::MoveLineStart ||
+                                  code == T::MoveTextStart || code == T::MoveUp;
             const int at = moved(text, selected ? (leftward ? begin : end) : caret, code);
             return unchanged(at, at);
         }
@@ -176,7 +179,8 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::Cut: {
             // A password field gives nothing away.
             if (rules.password || !selected) return unchanged(anchor, caret);
-            FieldEdit e = code == T::Cut ? replacement(begin, end, QString()) : unchanged(anchor, caret);
+            FieldEdit e =
+                code == T::Cut ? replacement(begin, end, QString()) : unchanged(anchor, caret);
             e.copied = text.mid(begin, end - begin);
             return e;
         }
@@ -186,12 +190,14 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::BackspaceWord:
             if (selected) return replacement(begin, end, QString());
             if (caret == 0) return unchanged(anchor, caret);
-            return replacement(code == T::Backspace ? caret - 1 : wordLeft(text, caret), caret, QString());
+            return replacement(code == T::Backspace ? caret - 1 : wordLeft(text, caret), caret,
+                               QString());
         case T::Delete:
         case T::DeleteWord:
             if (selected) return replacement(begin, end, QString());
             if (caret == n) return unchanged(anchor, caret);
-            return replacement(caret, code == T::Delete ? caret + 1 : wordRight(text, caret), QString());
+            return replacement(caret, code == T::Delete ? caret + 1 : wordRight(text, caret),
+                               QString());
         case T::Enter: {
             // A new paragraph in multiline fields; single-line fields take no Enter.
             if (!rules.multiline) return unchanged(anchor, caret);

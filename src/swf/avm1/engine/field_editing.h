@@ -15,7 +15,6 @@
 //     field's), paste puts the clipboard in as typed text.
 
 #include <QString>
-
 #include <optional>
 
 #include "swf/timeline/text_control.h"
@@ -38,10 +37,11 @@ struct FieldEdit {
 };
 
 // The text a reader types (one character, or a paste) into `text`.
-FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed, const EditRules& rules);
+FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
+                    const EditRules& rules);
 
 // An editing key; `clipboard` is what Paste puts in.
-FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code, const QString& clipboard,
-                      const EditRules& rules);
+FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code,
+                      const QString& clipboard, const EditRules& rules);
 
 }  // namespace swf::avm1

@@ -52,7 +52,8 @@ DisplayObject* ScriptEngine::focusableFieldAt(DisplayObject& obj, double x, doub
     if (obj.removed() || !obj.visible()) return nullptr;
     if (obj.kind() == DisplayKind::EditText) {
         DisplayClip* clip = clipFor(&obj);
-        return clip && canTakeFocus(*clip) && stage_->hitTestPoint(obj, x, y, false) ? &obj : nullptr;
+        return clip && canTakeFocus(*clip) && stage_->hitTestPoint(obj, x, y, false) ? &obj
+                                                                                     : nullptr;
     }
     if (obj.kind() != DisplayKind::MovieClip) return nullptr;
     // The one drawn last, on top, wins.
@@ -94,7 +95,8 @@ void ScriptEngine::dragFieldSelection() {
     DisplayClip* clip = clipFor(field.get());
     int anchor, caret;
     if (!clip || !clip->fieldSelection(anchor, caret)) return;
-    const QPointF local = clip->globalToLocal(QPointF(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0));
+    const QPointF local =
+        clip->globalToLocal(QPointF(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0));
     clip->setFieldSelection(anchor, clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0));
 }
 
