@@ -243,5 +243,47 @@ TEST(TextTyping, DraggingSelects) {
     }
 }
 
+// A scroll the reader caused tells onScroller, after onChanged for the
+// edit that caused it.
+TEST(TextTyping, ScrollingToTheCaretTellsOnScroller) {
+    using T = TextControl;
+    const std::string script =
+        std::string(kChanged) + "tf.onScroller = function(f) { trace('scroller ' + f.scroll); };";
+    EXPECT_EQ(typed(typingMovie(script, "ab", true, 500),
+                    keys({T::MoveTextEnd, T::Enter, T::MoveTextStart, T::Delete})),
+              "changed ab\n 3\nscroller 2\nscroller 1\nchanged b\n 0\nend b\n 0 0\n");
+}
+
+// The wheel scrolls the field under the pointer by its lines, up for
+// positive ones, within 1..maxscroll, unless mouseWheelEnabled is off; each
+// scroll tells onScroller.
+TEST(TextTyping, TheWheelScrollsTheFieldUnderThePointer) {
+    const struct {
+        const char* script;
+        double x;  // stage pixels
+        std::vector<int> wheel;
+        const char* traced;
+    } cases[] = {
+        {"", 50, {-2, -5, 10, 1}, "scroller 3\nscroller 4\nscroller 1\nend 1\n"},
+        {"", 150, {-2}, "end 1\n"},
+        {"tf.mouseWheelEnabled = false;", 50, {-2}, "end 1\n"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto tags =
+            typingMovie(std::string(c.script) +
+                            "tf.onScroller = function(f) { trace('scroller ' + f.scroll); };",
+                        "a\rb\rc\rd", true, 500);
+        tags[5] = swfw::doScript("trace('end ' + tf.scroll); stop();");
+        auto player = testing::startPlayer(tags, 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        player->stage()->mouseMove(c.x * 20, 200);
+        for (int lines : c.wheel) player->stage()->mouseWheel(lines);
+        player->runFrame();
+        EXPECT_EQ(log, c.traced) << c.script << c.x;
+    }
+}
+
 }  // namespace
 }  // namespace swf

@@ -34,8 +34,8 @@ bool DisplayClip::takesTyping() const {
     return t && !t->props().readOnly && !t->props().noSelect;
 }
 
-bool DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
-    if (!takesTyping()) return false;
+DisplayClip::ReaderEdit DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
+    if (!takesTyping()) return {};
     syncBoundText(vm, false);
     const DefineEditText& d = editText()->props();
     EditRules rules;
@@ -47,8 +47,8 @@ bool DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
                           typedEdit(document().text(), text_.anchor, text_.caret, typed, rules));
 }
 
-bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
-    if (!takesTyping()) return false;
+DisplayClip::ReaderEdit DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
+    if (!takesTyping()) return {};
     syncBoundText(vm, false);
     const DefineEditText& d = editText()->props();
     EditRules rules;
@@ -62,13 +62,13 @@ bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
     return applyFieldEdit(vm, edit);
 }
 
-bool DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
+DisplayClip::ReaderEdit DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
     TextDocument& doc = document();
-    bool changed = false;
+    ReaderEdit out;
     if (edit.replaces && (edit.end > edit.begin || !edit.insert.isEmpty())) {
         // What a reader types takes the new-text format.
         doc.replace(edit.begin, edit.end, edit.insert, &doc.newFormat);
-        changed = true;
+        out.changed = true;
         documentChanged();
         // A bound field's variable follows what the reader typed (markup for
         // an HTML field), and the field does not read it back as a change.
@@ -80,18 +80,31 @@ bool DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
     const int n = doc.length();
     text_.anchor = std::clamp(edit.anchor, 0, n);
     text_.caret = std::clamp(edit.caret, 0, n);
-    scrollToCaret();
-    return changed;
+    out.scrolled = scrollToCaret();
+    return out;
 }
 
-void DisplayClip::scrollToCaret() {
+bool DisplayClip::wheelScrollField(Vm& vm, int lines) {
     EditTextObject* t = editText();
-    if (!t) return;
+    if (!t || !text_.mouseWheelEnabled || lines == 0) return false;
+    Value maxValue;
+    getTextProperty(vm, QStringLiteral("maxscroll"), maxValue);
+    const int hi = maxValue.isNumber() ? int(std::clamp(maxValue.asNumber(), 1.0, 1e6)) : 1;
+    const int to = std::clamp(t->scrollV - std::clamp(lines, -100000, 100000), 1, hi);
+    if (to == t->scrollV) return false;
+    t->scrollV = to;
+    t->markChanged();
+    return true;
+}
+
+bool DisplayClip::scrollToCaret() {
+    EditTextObject* t = editText();
+    if (!t) return false;
     TextMetrics m;
     measureField(m);
     addCaretLine(m, document().text());
     const int lines = int(m.lineStarts.size());
-    if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return;
+    if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return false;
     // The caret's line: the last one starting at or before it.
     int line = 0;
     while (line + 1 < lines && m.lineStarts[size_t(line + 1)] <= text_.caret) ++line;
@@ -131,11 +144,11 @@ void DisplayClip::scrollToCaret() {
         const double over = std::round((m.width - (d.bounds.width() - 80)) / 20.0);
         scrollH = std::clamp(scrollH, 0, std::max(0, int(std::clamp(over, 0.0, 1e6))));
     }
-    if (first + 1 != t->scrollV || scrollH != t->scrollH) {
-        t->scrollV = first + 1;
-        t->scrollH = scrollH;
-        t->markChanged();
-    }
+    if (first + 1 == t->scrollV && scrollH == t->scrollH) return false;
+    t->scrollV = first + 1;
+    t->scrollH = scrollH;
+    t->markChanged();
+    return true;
 }
 
 int DisplayClip::fieldIndexAt(double x, double y) {

@@ -194,9 +194,14 @@ private:
     // Typing (script_engine_typing.cpp): the focused field that takes it,
     // and its onChanged, told once per edit that changed the text.
     DisplayClip* typingField();
-    void fieldChanged(DisplayClip& field);
-    // The topmost text field under a stage point that can take the focus.
-    DisplayObject* focusableFieldAt(DisplayObject& obj, double x, double y);
+    void fieldChanged(DisplayClip& field, bool changed, bool scrolled);
+    // broadcastMessage(name, field) from the field: its own handler, then
+    // its listeners'.
+    void fieldEvent(DisplayClip& field, const QString& name);
+    // The topmost text field under a stage point (that can take the focus).
+    DisplayObject* fieldAt(DisplayObject& obj, double x, double y, bool focusable);
+    // The mouse wheel scrolls the field under the pointer.
+    void wheelOverField(int lines);
     // The field a press went into: while the button is held, moving the
     // mouse selects from where it went down to under the pointer.
     std::weak_ptr<DisplayObject> selecting_;
