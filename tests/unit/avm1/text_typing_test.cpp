@@ -285,5 +285,38 @@ TEST(TextTyping, TheWheelScrollsTheFieldUnderThePointer) {
     }
 }
 
+// While a field has the focus its selection is drawn, the selected letters
+// white on black, and the caret where nothing is selected; the field losing
+// the focus draws neither. The box font's letters fill the left half of
+// their 10 px advance: "ab" covers 2..7 and 12..17 px, the caret after it
+// stands at 22 px.
+TEST(TextTyping, TheFocusedFieldShowsItsSelectionOrCaret) {
+    const struct {
+        const char* script;
+        int letter, gap;  // grey levels at a letter and the gap after it
+        bool dark;  // dark at the text's end (21..22 px): the caret, or the highlight up to it
+    } cases[] = {
+        {"", 0, 255, false},
+        {"Selection.setFocus(tf);", 255, 0, true},
+        {"Selection.setFocus(tf); Selection.setSelection(2, 2);", 0, 255, true},
+        {"Selection.setFocus(tf); Selection.setFocus(null);", 0, 255, false},
+        {"Selection.setFocus(tf); tf.type = 'dynamic'; Selection.setSelection(2, 2);", 0, 255,
+         false},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto player =
+            testing::startPlayer(typingMovie(std::string(c.script) + "stop();", "ab"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        const QImage img = player->renderImage(QSize(550, 400));
+        auto grey = [&](int x) { return qGray(img.pixel(x, 10)); };
+        EXPECT_NEAR(grey(4), c.letter, 60) << c.script;
+        EXPECT_NEAR(grey(9), c.gap, 60) << c.script;
+        EXPECT_EQ(std::min(grey(21), grey(22)) < 100, c.dark) << c.script;
+        EXPECT_GT(grey(24), 200) << c.script;
+    }
+}
+
 }  // namespace
 }  // namespace swf

@@ -181,6 +181,9 @@ public:
     // The index of the character edge nearest a point in the field's own
     // space (twips), as a click puts the caret there.
     int fieldIndexAt(double x, double y);
+    // Hands the renderer the selection to draw while the field has the
+    // focus (none otherwise).
+    void showSelection();
 
     // An autoSize field's box fitted to its text (after every change of the
     // text, its format or the field's layout, and as its bound variable moves).

@@ -334,6 +334,7 @@ void DisplayClip::setFieldSelection(int anchor, int caret) {
     const int n = document().length();
     text_.anchor = std::clamp(anchor, 0, n);
     text_.caret = std::clamp(caret, 0, n);
+    showSelection();
 }
 
 void DisplayClip::replaceFieldSelection(Vm&, const QString& given) {
@@ -348,6 +349,7 @@ void DisplayClip::replaceFieldSelection(Vm&, const QString& given) {
     // The caret goes after what was put in.
     text_.anchor = text_.caret = begin + (doc.length() - before) + (std::max(anchor, caret) - begin);
     documentChanged();
+    showSelection();
 }
 
 StyleList DisplayClip::styles(Vm& vm) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "display_clip.h"
+#include "script_engine.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline/stage.h"
 
@@ -81,7 +82,15 @@ DisplayClip::ReaderEdit DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edi
     text_.anchor = std::clamp(edit.anchor, 0, n);
     text_.caret = std::clamp(edit.caret, 0, n);
     out.scrolled = scrollToCaret();
+    showSelection();
     return out;
+}
+
+void DisplayClip::showSelection() {
+    EditTextObject* t = editText();
+    if (!t) return;
+    if (!engine_.hasFocus(t)) return t->setSelection(std::nullopt);
+    t->setSelection(EditTextObject::ShownSelection{text_.anchor, text_.caret, takesTyping()});
 }
 
 bool DisplayClip::wheelScrollField(Vm& vm, int lines) {

@@ -109,6 +109,10 @@ public:
     // Moves the focus to `obj` (null: none), telling the old and the new
     // holder and the Selection listeners.
     void moveFocus(DisplayObject* obj);
+    bool hasFocus(const DisplayObject* obj) const {
+        const auto f = focus_.lock();
+        return f && f.get() == obj;
+    }
     // onKeyDown / onKeyUp of the focused clip or button.
     void focusedKeyEvent(bool down);
     // Tab (backwards with Shift): the focus moves to the next object in tab order.
