@@ -42,6 +42,14 @@ EditRules restricted(const char* set) {
     return r;
 }
 
+// "one two three" laid out as "one two " / "three", and "ab" after it.
+EditRules wrapped() {
+    EditRules r;
+    r.multiline = true;
+    r.lineStarts = {0, 8, 14};
+    return r;
+}
+
 EditRules password() {
     EditRules r;
     r.password = true;
@@ -100,6 +108,15 @@ TEST(FieldEditing, EditsFollowTheReadersKeys) {
         {"abc\rd", 2, 2, T::MoveDown, "", {}, "abc\rd", 5, 5},
         {"a\rbcd", 4, 4, T::MoveUp, "", {}, "a\rbcd", 1, 1},
         {"abc", 1, 1, T::MoveUp, "", {}, "abc", 1, 1},
+        // Wrapped lines are lines of their own for Home, End, Up and Down.
+        {"one two three\rab", 10, 10, T::MoveLineStart, "", wrapped(), "one two three\rab", 8, 8},
+        {"one two three\rab", 1, 1, T::MoveLineEnd, "", wrapped(), "one two three\rab", 7, 7},
+        {"one two three\rab", 10, 10, T::MoveLineEnd, "", wrapped(), "one two three\rab", 13, 13},
+        {"one two three\rab", 2, 2, T::MoveDown, "", wrapped(), "one two three\rab", 10, 10},
+        {"one two three\rab", 12, 12, T::MoveDown, "", wrapped(), "one two three\rab", 16, 16},
+        {"one two three\rab", 15, 15, T::MoveUp, "", wrapped(), "one two three\rab", 9, 9},
+        {"one two three\rab", 10, 10, T::MoveUp, "", wrapped(), "one two three\rab", 2, 2},
+        {"one two three\rab", 6, 6, T::MoveUp, "", wrapped(), "one two three\rab", 6, 6},
         // Selecting keeps the anchor.
         {"abc", 1, 1, T::SelectRight, "", {}, "abc", 1, 2},
         {"abc", 1, 2, T::SelectLeft, "", {}, "abc", 1, 1},

@@ -57,6 +57,12 @@ DisplayClip::ReaderEdit DisplayClip::editFieldKey(Vm& vm, TextControl code, QStr
     rules.password = d.password;
     if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
     rules.restrict = text_.restrict;
+    // Lines that wrap are moved along as laid out.
+    if (d.wordWrap) {
+        TextMetrics m;
+        measureField(m);
+        rules.lineStarts = m.lineStarts;
+    }
     const FieldEdit edit =
         controlEdit(document().text(), text_.anchor, text_.caret, code, clipboard, rules);
     if (edit.copied) clipboard = *edit.copied;

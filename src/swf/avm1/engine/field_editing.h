@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "swf/timeline/text_control.h"
 
@@ -26,6 +27,9 @@ struct EditRules {
     bool password = false;
     std::optional<int> maxChars;      // none: no limit
     std::optional<QString> restrict;  // none: every character
+    // The first characters of the laid-out lines, in order: Home, End, Up
+    // and Down go by these where a paragraph wraps.
+    std::vector<int> lineStarts;
 };
 
 struct FieldEdit {
