@@ -304,8 +304,9 @@ TEST(TextTyping, TheFocusedFieldShowsItsSelectionOrCaret) {
         {"Selection.setFocus(tf);", 255, 0, true},
         {"Selection.setFocus(tf); Selection.setSelection(2, 2);", 0, 255, true},
         {"Selection.setFocus(tf); Selection.setFocus(null);", 0, 255, false},
-        {"Selection.setFocus(tf); tf.type = 'dynamic'; Selection.setSelection(2, 2);", 0, 255,
-         false},
+        {"Selection.setFocus(tf); tf.type = 'dynamic'; Selection.setSelection(2, 2);", 0, 255, false},
+        {"Selection.setFocus(tf); Selection.setSelection(2, 2); tf.type = 'dynamic';", 0, 255, false},
+        {"Selection.setFocus(tf); Selection.setSelection(2, 2); tf.selectable = false;", 0, 255, false},
     };
     for (const auto& c : cases) {
         std::string log;

@@ -550,8 +550,11 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         if (s == QStringLiteral("input")) d.readOnly = false;
         else if (s == QStringLiteral("dynamic")) d.readOnly = true;
         t->propsChanged();
+        // A focused field shows the caret only while a reader can type.
+        showSelection();
     } else if (is(u"selectable")) {
         d.noSelect = !vm.toBoolean(v);
+        showSelection();
     } else if (is(u"border")) {
         d.border = vm.toBoolean(v);
         t->propsChanged();
