@@ -711,6 +711,11 @@ void drawSelection(QPainter& p, const QTransform& t, const EditTextObject& field
             if (a < b) highlight.addRect(QRectF(edges[size_t(a)] + dx, top, edges[size_t(b)] - edges[size_t(a)], h));
         }
         top += m.lineHeights[size_t(li)];
+        // After a last new paragraph the caret stands on the empty line
+        // below, which lays out nothing, as high as the one above it.
+        if (begin == end && !caret && li + 1 == lines && sel.caret == first + count + 1 && top < def.bounds.yMax &&
+            !edges.empty())
+            caret = QLineF(edges.front() + dx, top, edges.front() + dx, top + h);
     }
     p.setWorldTransform(t);
     if (caret) {

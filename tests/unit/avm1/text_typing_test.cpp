@@ -304,9 +304,12 @@ TEST(TextTyping, TheFocusedFieldShowsItsSelectionOrCaret) {
         {"Selection.setFocus(tf);", 255, 0, true},
         {"Selection.setFocus(tf); Selection.setSelection(2, 2);", 0, 255, true},
         {"Selection.setFocus(tf); Selection.setFocus(null);", 0, 255, false},
-        {"Selection.setFocus(tf); tf.type = 'dynamic'; Selection.setSelection(2, 2);", 0, 255, false},
-        {"Selection.setFocus(tf); Selection.setSelection(2, 2); tf.type = 'dynamic';", 0, 255, false},
-        {"Selection.setFocus(tf); Selection.setSelection(2, 2); tf.selectable = false;", 0, 255, false},
+        {"Selection.setFocus(tf); tf.type = 'dynamic'; Selection.setSelection(2, 2);", 0, 255,
+         false},
+        {"Selection.setFocus(tf); Selection.setSelection(2, 2); tf.type = 'dynamic';", 0, 255,
+         false},
+        {"Selection.setFocus(tf); Selection.setSelection(2, 2); tf.selectable = false;", 0, 255,
+         false},
     };
     for (const auto& c : cases) {
         std::string log;
@@ -321,6 +324,22 @@ TEST(TextTyping, TheFocusedFieldShowsItsSelectionOrCaret) {
         EXPECT_EQ(std::min(grey(21), grey(22)) < 100, c.dark) << c.script;
         EXPECT_GT(grey(24), 200) << c.script;
     }
+}
+
+// After a last new paragraph (in " b" and a new paragraph) the caret stands at the start of the
+// empty line below: 2 px in, from 22 px down.
+TEST(TextTyping, TheCaretAfterALastNewParagraph) {
+    std::string log;
+    auto player = testing::startPlayer(
+        typingMovie("Selection.setFocus(tf); Selection.setSelection(3, 3); stop();", " b\r", true,
+                    1200),
+        8, &log);
+    ASSERT_TRUE(player);
+    player->runFrame();
+    const QImage img = player->renderImage(QSize(550, 400));
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+    EXPECT_TRUE(dark(1, 30) || dark(2, 30));
+    EXPECT_FALSE(dark(1, 10) || dark(2, 10) || dark(3, 10));
 }
 
 }  // namespace
