@@ -49,7 +49,9 @@ DisplayClip::ReaderEdit DisplayClip::typeIntoField(Vm& vm, const QString& typed)
 }
 
 DisplayClip::ReaderEdit DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
-    if (!takesTyping()) return {};
+    // A dynamic field whose text can be selected takes the moves and Copy.
+    const EditTextObject* t = editText();
+    if (!t || t->props().noSelect || (!takesTyping() && editsText(code))) return {};
     syncBoundText(vm, false);
     const DefineEditText& d = editText()->props();
     EditRules rules;

@@ -148,6 +148,22 @@ int moved(const QString& text, int from, TextControl code, const Lines& lines) {
 
 }  // namespace
 
+bool editsText(TextControl code) {
+    using T = TextControl;
+    switch (code) {
+        case T::Cut:
+        case T::Paste:
+        case T::Backspace:
+        case T::BackspaceWord:
+        case T::Delete:
+        case T::DeleteWord:
+        case T::Enter:
+            return true;
+        default:
+            return false;
+    }
+}
+
 FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
                     const EditRules& rules) {
     const int n = int(text.size());

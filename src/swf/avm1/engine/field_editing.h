@@ -44,6 +44,10 @@ struct FieldEdit {
 FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
                     const EditRules& rules);
 
+// Whether a key changes the text (Cut, Paste, Backspace, Delete, Enter), which
+// only input fields take; the others move and copy in any selectable field.
+bool editsText(TextControl code);
+
 // An editing key; `clipboard` is what Paste puts in.
 FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code,
                       const QString& clipboard, const EditRules& rules);

@@ -195,9 +195,10 @@ private:
     std::weak_ptr<DisplayObject> focus_;
     // What a reader's Copy or Cut, or System.setClipboard, left for Paste.
     QString clipboard_;
-    // Typing (script_engine_typing.cpp): the focused field that takes it,
-    // and its onChanged, told once per edit that changed the text.
-    DisplayClip* typingField();
+    // Typing (script_engine_typing.cpp): the focused field, one that takes
+    // typing with `typing`; and its onChanged, told once per edit that
+    // changed the text.
+    DisplayClip* typingField(bool typing);
     void fieldChanged(DisplayClip& field, bool changed, bool scrolled);
     // broadcastMessage(name, field) from the field: its own handler, then
     // its listeners'.

@@ -13,11 +13,11 @@
 
 namespace swf::avm1 {
 
-DisplayClip* ScriptEngine::typingField() {
+DisplayClip* ScriptEngine::typingField(bool typing) {
     auto obj = focus_.lock();
     if (!vm_ || !obj || obj->removed() || obj->kind() != DisplayKind::EditText) return nullptr;
     DisplayClip* clip = clipFor(obj.get());
-    return clip && clip->takesTyping() ? clip : nullptr;
+    return clip && (!typing || clip->takesTyping()) ? clip : nullptr;
 }
 
 void ScriptEngine::fieldEvent(DisplayClip& field, const QString& name) {
@@ -45,7 +45,7 @@ void ScriptEngine::textInput(char32_t codepoint) {
     // Control characters come as editing keys, never as text; a code point
     // past Unicode's is no character.
     if (codepoint < 0x20 || codepoint == 0x7f || codepoint > 0x10ffff) return;
-    DisplayClip* field = typingField();
+    DisplayClip* field = typingField(true);
     if (!field) return;
     const QString typed = QString::fromUcs4(&codepoint, 1);
     runScriptEntry(*vm_, [&] {
@@ -55,7 +55,7 @@ void ScriptEngine::textInput(char32_t codepoint) {
 }
 
 void ScriptEngine::textControl(TextControl code) {
-    DisplayClip* field = typingField();
+    DisplayClip* field = typingField(false);
     if (!field) return;
     runScriptEntry(*vm_, [&] {
         const DisplayClip::ReaderEdit edit = field->editFieldKey(*vm_, code, clipboard_);
