@@ -5,7 +5,6 @@
 // it types.
 
 #include <QString>
-
 #include <optional>
 
 #include "swf/timeline/text_control.h"

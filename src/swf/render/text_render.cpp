@@ -674,6 +674,71 @@ std::vector<Piece> layoutField(const EditTextObject& field,
     return placed;
 }
 
+// A focused field's selection over its drawn `pieces`: the selected letters
+// white on black, or, where nothing is selected in a field a reader types
+// into, the caret: a line one pixel wide, as high as its line's letters, in
+// the field's text colour.
+void drawSelection(QPainter& p, const QTransform& t, const EditTextObject& field,
+                   const std::optional<std::string>& boundText, const FieldLayout& layout,
+                   const std::vector<Piece>& pieces, const ColorTransform& cx) {
+    const EditTextObject::ShownSelection& sel = *field.selection;
+    const int begin = std::min(sel.anchor, sel.caret), end = std::max(sel.anchor, sel.caret);
+    if (begin == end && !sel.caretShown) return;
+    TextMetrics m;
+    layoutField(field, boundText, layout, &m);
+    const DefineEditText& def = field.props();
+    const int lines = int(m.lineStarts.size());
+    if (lines == 0 || m.lineEdges.size() != m.lineStarts.size() || m.lineHeights.size() != m.lineStarts.size())
+        return;
+    const double dx = -field.scrollH * 20.0;
+    double top = def.bounds.yMin + kGutter;
+    QPainterPath highlight;
+    std::optional<QLineF> caret;
+    for (int li = std::clamp(field.scrollV - 1, 0, lines - 1); li < lines && top < def.bounds.yMax; ++li) {
+        const std::vector<double>& edges = m.lineEdges[size_t(li)];
+        const int first = m.lineStarts[size_t(li)], count = int(edges.size()) - 1;
+        const double h = m.lineHeights[size_t(li)] - m.lineLeadings[size_t(li)];
+        if (begin == end) {
+            // The caret belongs to the line it starts, or to the last one.
+            const bool last = li + 1 == lines;
+            if (sel.caret >= first && sel.caret - first <= count &&
+                (last || sel.caret < m.lineStarts[size_t(li + 1)])) {
+                const double x = edges[size_t(sel.caret - first)] + dx;
+                caret = QLineF(x, top, x, top + h);
+            }
+        } else {
+            const int a = std::max(begin, first) - first, b = std::min(end, first + count) - first;
+            if (a < b) highlight.addRect(QRectF(edges[size_t(a)] + dx, top, edges[size_t(b)] - edges[size_t(a)], h));
+        }
+        top += m.lineHeights[size_t(li)];
+        // After a last new paragraph the caret stands on the empty line
+        // below, which lays out nothing, as high as the one above it.
+        if (begin == end && !caret && li + 1 == lines && sel.caret == first + count + 1 && top < def.bounds.yMax &&
+            !edges.empty())
+            caret = QLineF(edges.front() + dx, top, edges.front() + dx, top + h);
+    }
+    p.setWorldTransform(t);
+    if (caret) {
+        QPen pen(toQColor(field.textColor.value_or(def.textColor.value_or(Rgba{0, 0, 0, 255})), cx));
+        pen.setCosmetic(true);
+        pen.setWidthF(1.0);
+        p.setPen(pen);
+        // A crisp line on one column of pixels.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawLine(*caret);
+        return;
+    }
+    if (highlight.isEmpty()) return;
+    p.fillPath(highlight, QColor(0, 0, 0));
+    p.save();
+    p.setClipPath(highlight, Qt::IntersectClip);
+    for (Piece pc : pieces) {
+        pc.format.color = Rgba{255, 255, 255, 255};
+        layout.draw(p, t, pc, ColorTransform{});
+    }
+    p.restore();
+}
+
 }  // namespace
 
 QPainterPath editTextOutline(const EditTextObject& field,
@@ -739,7 +804,9 @@ void drawEditText(QPainter& p, const EditTextObject& field,
     // The text shows inside the 2-pixel gutter only: scrolled text is cut there.
     p.setClipRect(box.adjusted(kGutter, kGutter, -kGutter, -kGutter), Qt::IntersectClip);
     FieldLayout layout(movie, cache, def.useOutlines);
-    for (const Piece& pc : layoutField(field, boundText, layout)) layout.draw(p, t, pc, cx);
+    const std::vector<Piece> pieces = layoutField(field, boundText, layout);
+    for (const Piece& pc : pieces) layout.draw(p, t, pc, cx);
+    if (field.selection) drawSelection(p, t, field, boundText, layout, pieces, cx);
     p.restore();
 }
 

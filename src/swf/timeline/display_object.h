@@ -223,6 +223,20 @@ class EditTextObject : public DisplayObject {
     Rgba borderColor{0, 0, 0, 255};
     int scrollH = 0;  // pixels, from hscroll
     int scrollV = 1;  // first visible line, 1-based
+    // While the field has the keyboard focus: its selection (character
+    // indices) as drawn, highlighted, or the caret where nothing is
+    // selected in a field a reader can type into.
+    struct ShownSelection {
+        int anchor = 0, caret = 0;
+        bool caretShown = false;
+        bool operator==(const ShownSelection&) const = default;
+    };
+    std::optional<ShownSelection> selection;
+    void setSelection(std::optional<ShownSelection> s) {
+        if (s == selection) return;
+        selection = s;
+        markChanged();
+    }
     // TextField.autoSize; the definition's AutoSize flag starts it as Left.
     enum class AutoSize { None, Left, Right, Center };
     AutoSize autoSize = AutoSize::None;

@@ -86,7 +86,8 @@ std::optional<TextControl> textControlNamed(std::string_view name) {
         {"return", T::Enter},
         {"newline", T::Enter},
     };
-    const auto* hit = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return key == n.name; });
+    const auto* hit = std::find_if(std::begin(names), std::end(names),
+                                   [&](const auto& n) { return key == n.name; });
     if (hit == std::end(names)) return std::nullopt;
     return hit->code;
 }

@@ -2,11 +2,11 @@
 // each case is the text with its selection, one typed string or editing key,
 // and the text and selection afterwards.
 
+#include "swf/avm1/engine/field_editing.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
-
-#include "swf/avm1/engine/field_editing.h"
 
 namespace swf::avm1 {
 namespace {
@@ -39,6 +39,14 @@ EditRules maxChars(int n) {
 EditRules restricted(const char* set) {
     EditRules r;
     r.restrict = QString::fromUtf8(set);
+    return r;
+}
+
+// "one two three" laid out as "one two " / "three", and "ab" after it.
+EditRules wrapped() {
+    EditRules r;
+    r.multiline = true;
+    r.lineStarts = {0, 8, 14};
     return r;
 }
 
@@ -100,6 +108,15 @@ TEST(FieldEditing, EditsFollowTheReadersKeys) {
         {"abc\rd", 2, 2, T::MoveDown, "", {}, "abc\rd", 5, 5},
         {"a\rbcd", 4, 4, T::MoveUp, "", {}, "a\rbcd", 1, 1},
         {"abc", 1, 1, T::MoveUp, "", {}, "abc", 1, 1},
+        // Wrapped lines are lines of their own for Home, End, Up and Down.
+        {"one two three\rab", 10, 10, T::MoveLineStart, "", wrapped(), "one two three\rab", 8, 8},
+        {"one two three\rab", 1, 1, T::MoveLineEnd, "", wrapped(), "one two three\rab", 7, 7},
+        {"one two three\rab", 10, 10, T::MoveLineEnd, "", wrapped(), "one two three\rab", 13, 13},
+        {"one two three\rab", 2, 2, T::MoveDown, "", wrapped(), "one two three\rab", 10, 10},
+        {"one two three\rab", 12, 12, T::MoveDown, "", wrapped(), "one two three\rab", 16, 16},
+        {"one two three\rab", 15, 15, T::MoveUp, "", wrapped(), "one two three\rab", 9, 9},
+        {"one two three\rab", 10, 10, T::MoveUp, "", wrapped(), "one two three\rab", 2, 2},
+        {"one two three\rab", 6, 6, T::MoveUp, "", wrapped(), "one two three\rab", 6, 6},
         // Selecting keeps the anchor.
         {"abc", 1, 1, T::SelectRight, "", {}, "abc", 1, 2},
         {"abc", 1, 2, T::SelectLeft, "", {}, "abc", 1, 1},
@@ -119,9 +136,11 @@ TEST(FieldEditing, EditsFollowTheReadersKeys) {
     };
     for (const EditCase& c : cases) {
         const QString text = q(c.text);
-        const FieldEdit e = c.key ? controlEdit(text, c.anchor, c.caret, *c.key, q(c.typed), c.rules)
-                                  : typedEdit(text, c.anchor, c.caret, q(c.typed), c.rules);
-        const std::string label = std::string(c.text) + " / " + c.typed + " / " + std::to_string(c.key ? int(*c.key) : -1);
+        const FieldEdit e = c.key
+                                ? controlEdit(text, c.anchor, c.caret, *c.key, q(c.typed), c.rules)
+                                : typedEdit(text, c.anchor, c.caret, q(c.typed), c.rules);
+        const std::string label = std::string(c.text) + " / " + c.typed + " / " +
+                                  std::to_string(c.key ? int(*c.key) : -1);
         EXPECT_EQ(applied(text, e).toStdString(), c.after) << label;
         EXPECT_EQ(e.anchor, c.anchorAfter) << label;
         EXPECT_EQ(e.caret, c.caretAfter) << label;
@@ -135,11 +154,21 @@ TEST(FieldEditing, EditsFollowTheReadersKeys) {
 // The names embedders give the editing keys; unknown ones are none.
 TEST(FieldEditing, ControlNamesInAnySpelling) {
     const std::pair<const char*, std::optional<TextControl>> cases[] = {
-        {"MoveLeft", T::MoveLeft},          {"move_left", T::MoveLeft},        {"SelectRightWord", T::SelectRightWord},
-        {"MoveLeftLine", T::MoveLineStart}, {"Home", T::MoveLineStart},        {"MoveRightDocument", T::MoveTextEnd},
-        {"SelectAll", T::SelectAll},        {"Copy", T::Copy},                 {"Paste", T::Paste},
-        {"Cut", T::Cut},                    {"Backspace", T::Backspace},       {"Delete", T::Delete},
-        {"Enter", T::Enter},                {"BackspaceWord", T::BackspaceWord}, {"Frobnicate", std::nullopt},
+        {"MoveLeft", T::MoveLeft},
+        {"move_left", T::MoveLeft},
+        {"SelectRightWord", T::SelectRightWord},
+        {"MoveLeftLine", T::MoveLineStart},
+        {"Home", T::MoveLineStart},
+        {"MoveRightDocument", T::MoveTextEnd},
+        {"SelectAll", T::SelectAll},
+        {"Copy", T::Copy},
+        {"Paste", T::Paste},
+        {"Cut", T::Cut},
+        {"Backspace", T::Backspace},
+        {"Delete", T::Delete},
+        {"Enter", T::Enter},
+        {"BackspaceWord", T::BackspaceWord},
+        {"Frobnicate", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(textControlNamed(name), code) << name;

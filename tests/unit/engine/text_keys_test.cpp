@@ -2,6 +2,8 @@
 // platform's shortcuts, the characters typed otherwise, and a press reaching
 // the field through the widget after the key listeners heard it.
 
+#include "swf/player/text_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,7 +14,6 @@
 #include "fixtures.h"
 #include "swf/player/flash_widget.h"
 #include "swf/player/player.h"
-#include "swf/player/text_keys.h"
 #include "swf/timeline/stage.h"
 
 namespace swf {
@@ -70,10 +71,11 @@ TEST(TextKeys, TheWindowTypesIntoTheFocusedField) {
         b.name = std::string("tf2");
         const auto bytes = test::movieBytes(
             {swfw::defineEditText(e), swfw::placeObject2(a), swfw::placeObject2(b),
-             swfw::doScript("stop(); Selection.setFocus(tf);"
-                            "tf.onChanged = function(f) { trace('changed ' + f.text); };"
-                            "tf2.onSetFocus = function(o) { trace('tf2 after ' + o._name); };"
-                            "Key.addListener({onKeyDown: function() { trace('key ' + Key.getCode()); }});"),
+             swfw::doScript(
+                 "stop(); Selection.setFocus(tf);"
+                 "tf.onChanged = function(f) { trace('changed ' + f.text); };"
+                 "tf2.onSetFocus = function(o) { trace('tf2 after ' + o._name); };"
+                 "Key.addListener({onKeyDown: function() { trace('key ' + Key.getCode()); }});"),
              swfw::showFrame()},
             8, swfw::Compression::None, 10);
         QFile f(path);
@@ -91,7 +93,8 @@ TEST(TextKeys, TheWindowTypesIntoTheFocusedField) {
     QTest::keyClicks(&w, QStringLiteral("hi"));
     QTest::keyClick(&w, Qt::Key_Backspace);
     QTest::keyClick(&w, Qt::Key_Tab);
-    EXPECT_EQ(log, "key 72\nchanged h\nkey 73\nchanged hi\nkey 8\nchanged h\nkey 9\ntf2 after tf\n");
+    EXPECT_EQ(log,
+              "key 72\nchanged h\nkey 73\nchanged hi\nkey 8\nchanged h\nkey 9\ntf2 after tf\n");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "input_events.h"
 
@@ -35,6 +37,41 @@ TEST(InputEvents, KeysMapToFlashCodes) {
         EXPECT_EQ(swf::tool::keyCodeFor(c.key, &ascii), c.code) << c.key.toVariant().toString().toStdString();
         EXPECT_EQ(ascii, c.ascii) << c.key.toVariant().toString().toStdString();
     }
+}
+
+// Typed text and editing keys: the character as a string (a pair of
+// surrogates too) or a number; the editing key by any of its names, none
+// for a name the player does not know; focus changes of the window pass.
+TEST(InputEvents, TextInputAndTextControl) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.json"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"([{"type":"FocusGained"},{"type":"TextInput","codepoint":"a"},
+                    {"type":"TextInput","codepoint":"\ud83d\ude00"},{"type":"TextInput","codepoint":233},
+                    {"type":"Wait"},{"type":"TextControl","code":"Backspace"},
+                    {"type":"TextControl","code":"SelectRightWord"},{"type":"TextControl","code":"Launch"},
+                    {"type":"FocusLost"}])");
+    }
+    QString error;
+    const auto batches = swf::tool::loadInputEvents(path, &error);
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_EQ(batches.size(), 2u);
+    using Type = swf::tool::InputEvent::Type;
+    ASSERT_EQ(batches[0].size(), 4u);
+    EXPECT_EQ(batches[0][0].type, Type::Other);
+    EXPECT_EQ(batches[0][1].type, Type::TextInput);
+    EXPECT_EQ(batches[0][1].charCode, 'a');
+    EXPECT_EQ(batches[0][2].charCode, 0x1F600);
+    EXPECT_EQ(batches[0][3].charCode, 233);
+    ASSERT_EQ(batches[1].size(), 4u);
+    EXPECT_EQ(batches[1][0].type, Type::TextControl);
+    EXPECT_EQ(batches[1][0].control, swf::TextControl::Backspace);
+    EXPECT_EQ(batches[1][1].control, swf::TextControl::SelectRightWord);
+    EXPECT_EQ(batches[1][2].type, Type::TextControl);
+    EXPECT_FALSE(batches[1][2].control.has_value());
+    EXPECT_EQ(batches[1][3].type, Type::Other);
 }
 
 }  // namespace

@@ -167,12 +167,23 @@ public:
     // into: of type "input" and selectable.
     bool takesTyping() const;
     // A reader's typed text, and an editing key (Copy and Cut fill
-    // `clipboard`, Paste reads it): true when the field's text changed.
-    bool typeIntoField(Vm& vm, const QString& typed);
-    bool editFieldKey(Vm& vm, TextControl code, QString& clipboard);
+    // `clipboard`, Paste reads it): whether the field's text changed, and
+    // whether it scrolled to keep the caret in view.
+    struct ReaderEdit {
+        bool changed = false;
+        bool scrolled = false;
+    };
+    ReaderEdit typeIntoField(Vm& vm, const QString& typed);
+    ReaderEdit editFieldKey(Vm& vm, TextControl code, QString& clipboard);
+    // The mouse wheel over the field: `lines` up (positive) or down, kept
+    // within 1..maxscroll; true when it scrolled.
+    bool wheelScrollField(Vm& vm, int lines);
     // The index of the character edge nearest a point in the field's own
     // space (twips), as a click puts the caret there.
     int fieldIndexAt(double x, double y);
+    // Hands the renderer the selection to draw while the field has the
+    // focus (none otherwise).
+    void showSelection();
 
     // An autoSize field's box fitted to its text (after every change of the
     // text, its format or the field's layout, and as its bound variable moves).
@@ -257,9 +268,10 @@ private:
     TextDocument& document() const;
     TextState& antiAlias();
     void documentChanged();
-    bool applyFieldEdit(Vm& vm, const FieldEdit& edit);
-    // Scrolls the field so that the caret's line and place are in view.
-    void scrollToCaret();
+    ReaderEdit applyFieldEdit(Vm& vm, const FieldEdit& edit);
+    // Scrolls the field so that the caret's line and place are in view;
+    // true when it scrolled.
+    bool scrollToCaret();
 };
 
 }  // namespace swf::avm1

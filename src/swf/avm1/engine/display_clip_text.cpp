@@ -334,6 +334,7 @@ void DisplayClip::setFieldSelection(int anchor, int caret) {
     const int n = document().length();
     text_.anchor = std::clamp(anchor, 0, n);
     text_.caret = std::clamp(caret, 0, n);
+    showSelection();
 }
 
 void DisplayClip::replaceFieldSelection(Vm&, const QString& given) {
@@ -348,6 +349,7 @@ void DisplayClip::replaceFieldSelection(Vm&, const QString& given) {
     // The caret goes after what was put in.
     text_.anchor = text_.caret = begin + (doc.length() - before) + (std::max(anchor, caret) - begin);
     documentChanged();
+    showSelection();
 }
 
 StyleList DisplayClip::styles(Vm& vm) {
@@ -548,8 +550,11 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
         if (s == QStringLiteral("input")) d.readOnly = false;
         else if (s == QStringLiteral("dynamic")) d.readOnly = true;
         t->propsChanged();
+        // A focused field shows the caret only while a reader can type.
+        showSelection();
     } else if (is(u"selectable")) {
         d.noSelect = !vm.toBoolean(v);
+        showSelection();
     } else if (is(u"border")) {
         d.border = vm.toBoolean(v);
         t->propsChanged();

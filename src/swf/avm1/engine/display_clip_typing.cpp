@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "display_clip.h"
+#include "script_engine.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline/stage.h"
 
@@ -34,8 +35,8 @@ bool DisplayClip::takesTyping() const {
     return t && !t->props().readOnly && !t->props().noSelect;
 }
 
-bool DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
-    if (!takesTyping()) return false;
+DisplayClip::ReaderEdit DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
+    if (!takesTyping()) return {};
     syncBoundText(vm, false);
     const DefineEditText& d = editText()->props();
     EditRules rules;
@@ -43,11 +44,14 @@ bool DisplayClip::typeIntoField(Vm& vm, const QString& typed) {
     rules.password = d.password;
     if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
     rules.restrict = text_.restrict;
-    return applyFieldEdit(vm, typedEdit(document().text(), text_.anchor, text_.caret, typed, rules));
+    return applyFieldEdit(vm,
+                          typedEdit(document().text(), text_.anchor, text_.caret, typed, rules));
 }
 
-bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
-    if (!takesTyping()) return false;
+DisplayClip::ReaderEdit DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
+    // A dynamic field whose text can be selected takes the moves and Copy.
+    const EditTextObject* t = editText();
+    if (!t || t->props().noSelect || (!takesTyping() && editsText(code))) return {};
     syncBoundText(vm, false);
     const DefineEditText& d = editText()->props();
     EditRules rules;
@@ -55,18 +59,25 @@ bool DisplayClip::editFieldKey(Vm& vm, TextControl code, QString& clipboard) {
     rules.password = d.password;
     if (d.maxLength && *d.maxLength > 0) rules.maxChars = *d.maxLength;
     rules.restrict = text_.restrict;
-    const FieldEdit edit = controlEdit(document().text(), text_.anchor, text_.caret, code, clipboard, rules);
+    // Lines that wrap are moved along as laid out.
+    if (d.wordWrap) {
+        TextMetrics m;
+        measureField(m);
+        rules.lineStarts = m.lineStarts;
+    }
+    const FieldEdit edit =
+        controlEdit(document().text(), text_.anchor, text_.caret, code, clipboard, rules);
     if (edit.copied) clipboard = *edit.copied;
     return applyFieldEdit(vm, edit);
 }
 
-bool DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
+DisplayClip::ReaderEdit DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
     TextDocument& doc = document();
-    bool changed = false;
+    ReaderEdit out;
     if (edit.replaces && (edit.end > edit.begin || !edit.insert.isEmpty())) {
         // What a reader types takes the new-text format.
         doc.replace(edit.begin, edit.end, edit.insert, &doc.newFormat);
-        changed = true;
+        out.changed = true;
         documentChanged();
         // A bound field's variable follows what the reader typed (markup for
         // an HTML field), and the field does not read it back as a change.
@@ -78,18 +89,39 @@ bool DisplayClip::applyFieldEdit(Vm& vm, const FieldEdit& edit) {
     const int n = doc.length();
     text_.anchor = std::clamp(edit.anchor, 0, n);
     text_.caret = std::clamp(edit.caret, 0, n);
-    scrollToCaret();
-    return changed;
+    out.scrolled = scrollToCaret();
+    showSelection();
+    return out;
 }
 
-void DisplayClip::scrollToCaret() {
+void DisplayClip::showSelection() {
     EditTextObject* t = editText();
     if (!t) return;
+    if (!engine_.hasFocus(t)) return t->setSelection(std::nullopt);
+    t->setSelection(EditTextObject::ShownSelection{text_.anchor, text_.caret, takesTyping()});
+}
+
+bool DisplayClip::wheelScrollField(Vm& vm, int lines) {
+    EditTextObject* t = editText();
+    if (!t || !text_.mouseWheelEnabled || lines == 0) return false;
+    Value maxValue;
+    getTextProperty(vm, QStringLiteral("maxscroll"), maxValue);
+    const int hi = maxValue.isNumber() ? int(std::clamp(maxValue.asNumber(), 1.0, 1e6)) : 1;
+    const int to = std::clamp(t->scrollV - std::clamp(lines, -100000, 100000), 1, hi);
+    if (to == t->scrollV) return false;
+    t->scrollV = to;
+    t->markChanged();
+    return true;
+}
+
+bool DisplayClip::scrollToCaret() {
+    EditTextObject* t = editText();
+    if (!t) return false;
     TextMetrics m;
     measureField(m);
     addCaretLine(m, document().text());
     const int lines = int(m.lineStarts.size());
-    if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return;
+    if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return false;
     // The caret's line: the last one starting at or before it.
     int line = 0;
     while (line + 1 < lines && m.lineStarts[size_t(line + 1)] <= text_.caret) ++line;
@@ -115,20 +147,25 @@ void DisplayClip::scrollToCaret() {
     const std::vector<double>& edges = m.lineEdges[size_t(line)];
     int scrollH = t->scrollH;
     if (!edges.empty()) {
-        const size_t at = size_t(std::clamp(text_.caret - m.lineStarts[size_t(line)], 0, int(edges.size()) - 1));
+        const size_t at =
+            size_t(std::clamp(text_.caret - m.lineStarts[size_t(line)], 0, int(edges.size()) - 1));
         const double x = edges[at];
         const double left = d.bounds.xMin + 40 + scrollH * 20.0;
         const double right = d.bounds.xMax - 40 + scrollH * 20.0;
-        if (x < left) scrollH = int(std::floor((x - d.bounds.xMin - 40) / 20.0));
-        else if (x > right) scrollH = int(std::ceil((x - d.bounds.xMax + 40) / 20.0));
+        // Kept within whole pixels a field can scroll by before turning into an int.
+        auto pixels = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+        if (x < left)
+            scrollH = pixels(std::floor((x - d.bounds.xMin - 40) / 20.0));
+        else if (x > right)
+            scrollH = pixels(std::ceil((x - d.bounds.xMax + 40) / 20.0));
         const double over = std::round((m.width - (d.bounds.width() - 80)) / 20.0);
         scrollH = std::clamp(scrollH, 0, std::max(0, int(std::clamp(over, 0.0, 1e6))));
     }
-    if (first + 1 != t->scrollV || scrollH != t->scrollH) {
-        t->scrollV = first + 1;
-        t->scrollH = scrollH;
-        t->markChanged();
-    }
+    if (first + 1 == t->scrollV && scrollH == t->scrollH) return false;
+    t->scrollV = first + 1;
+    t->scrollH = scrollH;
+    t->markChanged();
+    return true;
 }
 
 int DisplayClip::fieldIndexAt(double x, double y) {

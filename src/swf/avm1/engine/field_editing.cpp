@@ -11,16 +11,52 @@ namespace {
 bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-int lineStart(const QString& text, int i) {
+int paragraphStart(const QString& text, int i) {
     while (i > 0 && !isBreak(text[i - 1])) --i;
     return i;
 }
 
-int lineEnd(const QString& text, int i) {
+int paragraphEnd(const QString& text, int i) {
     const int n = int(text.size());
     while (i < n && !isBreak(text[i])) ++i;
     return i;
 }
+
+// The lines the caret moves by: the laid-out ones where a paragraph wraps,
+// the paragraphs themselves otherwise.
+class Lines {
+  public:
+    Lines(const QString& text, const std::vector<int>& starts) : text_(text), starts_(starts) {}
+
+    int start(int i) const {
+        int s = paragraphStart(text_, i);
+        const auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
+        if (it != starts_.begin()) s = std::max(s, *(it - 1));
+        return s;
+    }
+    // A wrapped line ends before the space it broke after.
+    int end(int i) const {
+        const int wrap = wrapAfter(i);
+        if (wrap < 0) return paragraphEnd(text_, i);
+        return std::max(start(i), text_[wrap - 1].isSpace() ? wrap - 1 : wrap);
+    }
+    // The first character of the line after i's; -1 on the last line.
+    int next(int i) const {
+        const int wrap = wrapAfter(i);
+        if (wrap >= 0) return wrap;
+        const int e = paragraphEnd(text_, i);
+        return e < int(text_.size()) ? e + 1 : -1;
+    }
+
+  private:
+    // Where the paragraph of i wraps after i's line, or -1.
+    int wrapAfter(int i) const {
+        const auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
+        return it != starts_.end() && *it <= paragraphEnd(text_, i) && *it > 0 ? *it : -1;
+    }
+    const QString& text_;
+    const std::vector<int>& starts_;
+};
 
 // The start of the word before `i`: back over what is not a word, then over
 // the word.
@@ -40,18 +76,17 @@ int wordRight(const QString& text, int i) {
 
 // The same column on the line above (-1) or below (+1), at most that line's
 // end; the caret stays on the first line going up and the last going down.
-int verticalMove(const QString& text, int i, int direction) {
-    const int start = lineStart(text, i);
+int verticalMove(const Lines& lines, int i, int direction) {
+    const int start = lines.start(i);
     const int column = i - start;
     if (direction < 0) {
         if (start == 0) return i;
-        const int above = lineStart(text, start - 1);
-        return std::min(above + column, start - 1);
+        const int above = lines.start(start - 1);
+        return std::min(above + column, lines.end(above));
     }
-    const int end = lineEnd(text, i);
-    if (end >= int(text.size())) return i;
-    const int below = end + 1;
-    return std::min(below + column, lineEnd(text, below));
+    const int below = lines.next(i);
+    if (below < 0) return i;
+    return std::min(below + column, lines.end(below));
 }
 
 FieldEdit unchanged(int anchor, int caret) {
@@ -72,7 +107,7 @@ FieldEdit replacement(int begin, int end, const QString& insert) {
 }
 
 // Where a move puts the caret from `from`.
-int moved(const QString& text, int from, TextControl code) {
+int moved(const QString& text, int from, TextControl code, const Lines& lines) {
     using T = TextControl;
     const int n = int(text.size());
     switch (code) {
@@ -90,10 +125,10 @@ int moved(const QString& text, int from, TextControl code) {
             return wordRight(text, from);
         case T::MoveLineStart:
         case T::SelectLineStart:
-            return lineStart(text, from);
+            return lines.start(from);
         case T::MoveLineEnd:
         case T::SelectLineEnd:
-            return lineEnd(text, from);
+            return lines.end(from);
         case T::MoveTextStart:
         case T::SelectTextStart:
             return 0;
@@ -102,10 +137,10 @@ int moved(const QString& text, int from, TextControl code) {
             return n;
         case T::MoveUp:
         case T::SelectUp:
-            return verticalMove(text, from, -1);
+            return verticalMove(lines, from, -1);
         case T::MoveDown:
         case T::SelectDown:
-            return verticalMove(text, from, 1);
+            return verticalMove(lines, from, 1);
         default:
             return from;
     }
@@ -113,7 +148,24 @@ int moved(const QString& text, int from, TextControl code) {
 
 }  // namespace
 
-FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed, const EditRules& rules) {
+bool editsText(TextControl code) {
+    using T = TextControl;
+    switch (code) {
+        case T::Cut:
+        case T::Paste:
+        case T::Backspace:
+        case T::BackspaceWord:
+        case T::Delete:
+        case T::DeleteWord:
+        case T::Enter:
+            return true;
+        default:
+            return false;
+    }
+}
+
+FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
+                    const EditRules& rules) {
     const int n = int(text.size());
     anchor = std::clamp(anchor, 0, n);
     caret = std::clamp(caret, 0, n);
@@ -130,20 +182,23 @@ FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& t
     return replacement(begin, end, in);
 }
 
-FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code, const QString& clipboard,
-                      const EditRules& rules) {
+FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code,
+                      const QString& clipboard, const EditRules& rules) {
     using T = TextControl;
     const int n = int(text.size());
     anchor = std::clamp(anchor, 0, n);
     caret = std::clamp(caret, 0, n);
     const int begin = std::min(anchor, caret), end = std::max(anchor, caret);
     const bool selected = begin != end;
+    const Lines lines(text, rules.lineStarts);
     switch (code) {
         case T::MoveLeft:
         case T::MoveRight: {
             // A selection collapses to its edge on the side of the move.
-            if (selected) return unchanged(code == T::MoveLeft ? begin : end, code == T::MoveLeft ? begin : end);
-            const int at = moved(text, caret, code);
+            if (selected)
+                return unchanged(code == T::MoveLeft ? begin : end,
+                                 code == T::MoveLeft ? begin : end);
+            const int at = moved(text, caret, code, lines);
             return unchanged(at, at);
         }
         case T::MoveLeftWord:
@@ -154,9 +209,9 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::MoveTextEnd:
         case T::MoveUp:
         case T::MoveDown: {
-            const bool leftward = code == T::MoveLeftWord || code == T::MoveLineStart || code == T::MoveTextStart ||
-                                  code == T::MoveUp;
-            const int at = moved(text, selected ? (leftward ? begin : end) : caret, code);
+            const bool leftward = code == T::MoveLeftWord || code == T::MoveLineStart ||
+                                  code == T::MoveTextStart || code == T::MoveUp;
+            const int at = moved(text, selected ? (leftward ? begin : end) : caret, code, lines);
             return unchanged(at, at);
         }
         case T::SelectLeft:
@@ -169,14 +224,15 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::SelectTextEnd:
         case T::SelectUp:
         case T::SelectDown:
-            return unchanged(anchor, moved(text, caret, code));
+            return unchanged(anchor, moved(text, caret, code, lines));
         case T::SelectAll:
             return unchanged(0, n);
         case T::Copy:
         case T::Cut: {
             // A password field gives nothing away.
             if (rules.password || !selected) return unchanged(anchor, caret);
-            FieldEdit e = code == T::Cut ? replacement(begin, end, QString()) : unchanged(anchor, caret);
+            FieldEdit e =
+                code == T::Cut ? replacement(begin, end, QString()) : unchanged(anchor, caret);
             e.copied = text.mid(begin, end - begin);
             return e;
         }
@@ -186,12 +242,14 @@ FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl co
         case T::BackspaceWord:
             if (selected) return replacement(begin, end, QString());
             if (caret == 0) return unchanged(anchor, caret);
-            return replacement(code == T::Backspace ? caret - 1 : wordLeft(text, caret), caret, QString());
+            return replacement(code == T::Backspace ? caret - 1 : wordLeft(text, caret), caret,
+                               QString());
         case T::Delete:
         case T::DeleteWord:
             if (selected) return replacement(begin, end, QString());
             if (caret == n) return unchanged(anchor, caret);
-            return replacement(caret, code == T::Delete ? caret + 1 : wordRight(text, caret), QString());
+            return replacement(caret, code == T::Delete ? caret + 1 : wordRight(text, caret),
+                               QString());
         case T::Enter: {
             // A new paragraph in multiline fields; single-line fields take no Enter.
             if (!rules.multiline) return unchanged(anchor, caret);

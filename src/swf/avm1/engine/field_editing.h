@@ -15,8 +15,8 @@
 //     field's), paste puts the clipboard in as typed text.
 
 #include <QString>
-
 #include <optional>
+#include <vector>
 
 #include "swf/timeline/text_control.h"
 
@@ -27,6 +27,9 @@ struct EditRules {
     bool password = false;
     std::optional<int> maxChars;      // none: no limit
     std::optional<QString> restrict;  // none: every character
+    // The first characters of the laid-out lines, in order: Home, End, Up
+    // and Down go by these where a paragraph wraps.
+    std::vector<int> lineStarts;
 };
 
 struct FieldEdit {
@@ -38,10 +41,15 @@ struct FieldEdit {
 };
 
 // The text a reader types (one character, or a paste) into `text`.
-FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed, const EditRules& rules);
+FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
+                    const EditRules& rules);
+
+// Whether a key changes the text (Cut, Paste, Backspace, Delete, Enter), which
+// only input fields take; the others move and copy in any selectable field.
+bool editsText(TextControl code);
 
 // An editing key; `clipboard` is what Paste puts in.
-FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code, const QString& clipboard,
-                      const EditRules& rules);
+FieldEdit controlEdit(const QString& text, int anchor, int caret, TextControl code,
+                      const QString& clipboard, const EditRules& rules);
 
 }  // namespace swf::avm1

@@ -465,6 +465,7 @@ void ScriptEngine::mouseEvent(MouseEventKind kind, double, double, int wheelDelt
         }
         args[0] = Value(name);
         broadcast(QStringLiteral("Mouse"), args);
+        if (kind == MouseEventKind::Wheel) wheelOverField(wheelDelta);
     });
 }
 

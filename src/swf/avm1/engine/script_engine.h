@@ -109,6 +109,10 @@ public:
     // Moves the focus to `obj` (null: none), telling the old and the new
     // holder and the Selection listeners.
     void moveFocus(DisplayObject* obj);
+    bool hasFocus(const DisplayObject* obj) const {
+        const auto f = focus_.lock();
+        return f && f.get() == obj;
+    }
     // onKeyDown / onKeyUp of the focused clip or button.
     void focusedKeyEvent(bool down);
     // Tab (backwards with Shift): the focus moves to the next object in tab order.
@@ -191,12 +195,18 @@ private:
     std::weak_ptr<DisplayObject> focus_;
     // What a reader's Copy or Cut, or System.setClipboard, left for Paste.
     QString clipboard_;
-    // Typing (script_engine_typing.cpp): the focused field that takes it,
-    // and its onChanged, told once per edit that changed the text.
-    DisplayClip* typingField();
-    void fieldChanged(DisplayClip& field);
-    // The topmost text field under a stage point that can take the focus.
-    DisplayObject* focusableFieldAt(DisplayObject& obj, double x, double y);
+    // Typing (script_engine_typing.cpp): the focused field, one that takes
+    // typing with `typing`; and its onChanged, told once per edit that
+    // changed the text.
+    DisplayClip* typingField(bool typing);
+    void fieldChanged(DisplayClip& field, bool changed, bool scrolled);
+    // broadcastMessage(name, field) from the field: its own handler, then
+    // its listeners'.
+    void fieldEvent(DisplayClip& field, const QString& name);
+    // The topmost text field under a stage point (that can take the focus).
+    DisplayObject* fieldAt(DisplayObject& obj, double x, double y, bool focusable);
+    // The mouse wheel scrolls the field under the pointer.
+    void wheelOverField(int lines);
     // The field a press went into: while the button is held, moving the
     // mouse selects from where it went down to under the pointer.
     std::weak_ptr<DisplayObject> selecting_;

@@ -79,9 +79,11 @@ void ScriptEngine::moveFocus(DisplayObject* obj) {
     if (obj) focus_ = obj->shared_from_this();
     DisplayClip* oldClip = old ? clipFor(old.get()) : nullptr;
     DisplayClip* newClip = obj ? clipFor(obj) : nullptr;
-    // A field that takes the focus has all its text selected.
+    // A field that takes the focus has all its text selected; the one losing
+    // it shows its selection no more.
     if (newClip && newClip->kind() == ClipObject::Kind::TextField)
         newClip->setFieldSelection(0, int(newClip->fieldText().size()));
+    if (oldClip && oldClip->kind() == ClipObject::Kind::TextField) oldClip->showSelection();
     // The one losing the focus hears first, then the one gaining it, then the
     // Selection listeners with both.
     if (oldClip) {

@@ -13,46 +13,62 @@
 
 namespace swf::avm1 {
 
-DisplayClip* ScriptEngine::typingField() {
+DisplayClip* ScriptEngine::typingField(bool typing) {
     auto obj = focus_.lock();
     if (!vm_ || !obj || obj->removed() || obj->kind() != DisplayKind::EditText) return nullptr;
     DisplayClip* clip = clipFor(obj.get());
-    return clip && clip->takesTyping() ? clip : nullptr;
+    return clip && (!typing || clip->takesTyping()) ? clip : nullptr;
 }
 
-void ScriptEngine::fieldChanged(DisplayClip& field) {
+void ScriptEngine::fieldEvent(DisplayClip& field, const QString& name) {
     // The field is its own first listener: broadcasting reaches its own
-    // onChanged and those of the objects added with addListener.
+    // handler and those of the objects added with addListener.
     const Value fn = field.get(*vm_, QStringLiteral("broadcastMessage"));
-    const Value args[] = {Value(QStringLiteral("onChanged")), Value(static_cast<Object*>(&field))};
+    const Value args[] = {Value(name), Value(static_cast<Object*>(&field))};
     if (fn.isObject()) vm_->runHandler(fn, Value(static_cast<Object*>(&field)), args);
+}
+
+void ScriptEngine::fieldChanged(DisplayClip& field, bool changed, bool scrolled) {
+    // onChanged for the edit, then onScroller for the view that followed it.
+    if (changed) fieldEvent(field, QStringLiteral("onChanged"));
+    if (scrolled) fieldEvent(field, QStringLiteral("onScroller"));
+}
+
+void ScriptEngine::wheelOverField(int lines) {
+    DisplayObject* obj = fieldAt(stage_->root(), stage_->mouseX(), stage_->mouseY(), false);
+    DisplayClip* field = obj ? clipFor(obj) : nullptr;
+    if (field && field->wheelScrollField(*vm_, lines))
+        fieldEvent(*field, QStringLiteral("onScroller"));
 }
 
 void ScriptEngine::textInput(char32_t codepoint) {
     // Control characters come as editing keys, never as text; a code point
     // past Unicode's is no character.
     if (codepoint < 0x20 || codepoint == 0x7f || codepoint > 0x10ffff) return;
-    DisplayClip* field = typingField();
+    DisplayClip* field = typingField(true);
     if (!field) return;
     const QString typed = QString::fromUcs4(&codepoint, 1);
     runScriptEntry(*vm_, [&] {
-        if (field->typeIntoField(*vm_, typed)) fieldChanged(*field);
+        const DisplayClip::ReaderEdit edit = field->typeIntoField(*vm_, typed);
+        fieldChanged(*field, edit.changed, edit.scrolled);
     });
 }
 
 void ScriptEngine::textControl(TextControl code) {
-    DisplayClip* field = typingField();
+    DisplayClip* field = typingField(false);
     if (!field) return;
     runScriptEntry(*vm_, [&] {
-        if (field->editFieldKey(*vm_, code, clipboard_)) fieldChanged(*field);
+        const DisplayClip::ReaderEdit edit = field->editFieldKey(*vm_, code, clipboard_);
+        fieldChanged(*field, edit.changed, edit.scrolled);
     });
 }
 
-DisplayObject* ScriptEngine::focusableFieldAt(DisplayObject& obj, double x, double y) {
+DisplayObject* ScriptEngine::fieldAt(DisplayObject& obj, double x, double y, bool focusable) {
     if (obj.removed() || !obj.visible()) return nullptr;
     if (obj.kind() == DisplayKind::EditText) {
         DisplayClip* clip = clipFor(&obj);
-        return clip && canTakeFocus(*clip) && stage_->hitTestPoint(obj, x, y, false) ? &obj : nullptr;
+        if (!clip || (focusable && !canTakeFocus(*clip))) return nullptr;
+        return stage_->hitTestPoint(obj, x, y, false) ? &obj : nullptr;
     }
     if (obj.kind() != DisplayKind::MovieClip) return nullptr;
     // The one drawn last, on top, wins.
@@ -60,14 +76,14 @@ DisplayObject* ScriptEngine::focusableFieldAt(DisplayObject& obj, double x, doub
     std::vector<DisplayObjectPtr> kids;
     for (const auto& [d, c] : static_cast<MovieClip&>(obj).children().items()) kids.push_back(c);
     for (const DisplayObjectPtr& k : kids)
-        if (DisplayObject* hit = focusableFieldAt(*k, x, y)) top = hit;
+        if (DisplayObject* hit = fieldAt(*k, x, y, focusable)) top = hit;
     return top;
 }
 
 void ScriptEngine::pointerPressed(double stageX, double stageY) {
     if (!vm_ || !stage_) return;
     runScriptEntry(*vm_, [&] {
-        DisplayObject* field = focusableFieldAt(stage_->root(), stageX, stageY);
+        DisplayObject* field = fieldAt(stage_->root(), stageX, stageY, true);
         selecting_.reset();
         const auto current = focus_.lock();
         // A press elsewhere takes the focus away from what had it.
@@ -94,7 +110,8 @@ void ScriptEngine::dragFieldSelection() {
     DisplayClip* clip = clipFor(field.get());
     int anchor, caret;
     if (!clip || !clip->fieldSelection(anchor, caret)) return;
-    const QPointF local = clip->globalToLocal(QPointF(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0));
+    const QPointF local =
+        clip->globalToLocal(QPointF(stage_->mouseX() / 20.0, stage_->mouseY() / 20.0));
     clip->setFieldSelection(anchor, clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0));
 }
 
