@@ -139,9 +139,10 @@ int RenderCache::kerning(const FontDefinition& font, uint16_t left, uint16_t rig
     return k == it->second.end() ? 0 : k->second;
 }
 
-bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double y) {
-    if (c.kind == CharacterKind::Text) return true;
-    const CompiledShape& s = shape(c, ratio);
+namespace {
+
+// The fills, or a stroke widened to its line width (at least a twip's pixel).
+bool outlineContains(const CompiledShape& s, double x, double y) {
     QPointF pt(x, y);
     if (s.outline.contains(pt)) return true;
     // Strokes count too: test against a widened outline.
@@ -156,6 +157,17 @@ bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double 
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double y) {
+    if (c.kind == CharacterKind::Text) return true;
+    return outlineContains(shape(c, ratio), x, y);
+}
+
+bool RenderCache::containsDrawing(const void* owner, const Drawing& d, double x, double y) {
+    return outlineContains(drawing(owner, d.shape(), d.version()), x, y);
 }
 
 void applyColorTransform(QImage& img, const ColorTransform& cx) {

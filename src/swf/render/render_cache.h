@@ -34,6 +34,7 @@ class RenderCache : public ShapeQuery {
     int kerning(const FontDefinition& font, uint16_t left, uint16_t right);
 
     bool contains(const Character& c, uint16_t ratio, double x, double y) override;
+    bool containsDrawing(const void* owner, const Drawing& drawing, double x, double y) override;
     bool measureText(const EditTextObject& field, const std::optional<std::string>& boundText,
                      const MovieDefinition& movie, TextMetrics& out) override;
 

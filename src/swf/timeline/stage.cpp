@@ -689,7 +689,8 @@ bool Stage::hitContent(const DisplayObject& obj, const Matrix& toStage, double x
                 lx += sr->xMin;
                 ly += sr->yMin;
             }
-            if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
+            if (shape ? drawingHit(clip, lx, ly) : !clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly))
+                return true;
             for (const auto& [d, ch] : clip.children().items()) {
                 if (ch->clipDepth() > 0) continue;  // masks do not catch the mouse
                 if (hitContent(*ch, multiply(inner, ch->matrix()), x, y, shape)) return true;

@@ -37,6 +37,11 @@ class ShapeQuery {
   public:
     virtual ~ShapeQuery() = default;
     virtual bool contains(const Character& c, uint16_t ratio, double x, double y) = 0;
+    // Does a clip's script drawing (`owner` keys its cached outline) cover the local
+    // point? Without outlines, its bounds stand in.
+    virtual bool containsDrawing(const void* /*owner*/, const Drawing& /*drawing*/, double /*x*/, double /*y*/) {
+        return true;
+    }
     // Lays the field out as the renderer would (with `boundText`, the bound
     // variable's text it shows instead of its own); false when it cannot.
     virtual bool measureText(const EditTextObject&, const std::optional<std::string>& /*boundText*/,
@@ -227,6 +232,9 @@ class Stage {
     bool maskedIn(const DisplayList::Map& items, int depth, const Matrix& parentToStage, double x, double y);
     // Does the stage point fall on the shapes of a clip named as a hitArea?
     bool hitArea(const DisplayObject& area, double x, double y);
+    // The clip's script drawing covers the point of its own space: its filled and
+    // stroked outline, as a shape's, not its bounding box.
+    bool drawingHit(const MovieClip& clip, double lx, double ly);
     void setHover(DisplayObject* target);
     // Moves the hover / pressed state to whatever is under the pointer now.
     void trackPointer();

@@ -174,12 +174,18 @@ bool Stage::hitArea(const DisplayObject& area, double x, double y) {
     if (!inv) return false;
     double lx, ly;
     transformPoint(*inv, x, y, lx, ly);
-    if (!clip.drawing().empty() && contains(clip.drawing().bounds(), lx, ly)) return true;
+    if (drawingHit(clip, lx, ly)) return true;
     for (const auto& [d, ch] : clip.children().items()) {
         if (ch->clipDepth() > 0) continue;
         if (hitContent(*ch, multiply(toStage, ch->matrix()), x, y, true)) return true;
     }
     return false;
+}
+
+bool Stage::drawingHit(const MovieClip& clip, double lx, double ly) {
+    if (clip.drawing().empty() || !contains(clip.drawing().bounds(), lx, ly)) return false;
+    // Keyed by the clip, as the renderer caches the drawing's outline.
+    return !shapeQuery_ || shapeQuery_->containsDrawing(&clip, clip.drawing(), lx, ly);
 }
 
 DisplayObject* Stage::topButtonAt(double x, double y) {
