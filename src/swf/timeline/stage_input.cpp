@@ -188,6 +188,15 @@ bool Stage::drawingHit(const MovieClip& clip, double lx, double ly) {
     return !shapeQuery_ || shapeQuery_->containsDrawing(&clip, clip.drawing(), lx, ly);
 }
 
+bool Stage::drawingHitAt(const MovieClip& clip, double x, double y) {
+    if (clip.drawing().empty()) return false;
+    auto inv = invert(clip.concatenatedMatrix());
+    if (!inv) return false;
+    double lx, ly;
+    transformPoint(*inv, x, y, lx, ly);
+    return drawingHit(clip, lx, ly);
+}
+
 DisplayObject* Stage::topButtonAt(double x, double y) {
     // The root's own matrix is the identity; the stage is its parent space.
     return buttonUnder(*root_, Matrix{}, x, y);
