@@ -2,7 +2,8 @@
 // point, in stage coordinates, against the clip's bounding box on the stage;
 // (x, y, true) against its shapes themselves, script drawings included (their
 // fills and their strokes, not their box), through scaling and rotation;
-// (target) tests whether the two bounding boxes overlap. Odd arguments convert
+// (target) tests whether the two bounding boxes overlap, the target given as
+// a clip or as its target path. Odd arguments convert
 // as ToNumber and ToBoolean do, and a point that is not a number hits nothing.
 // A drawn clip acting as a button catches the mouse on its outline alone.
 
@@ -70,6 +71,12 @@ TEST(ClipHitTest, FollowsTheFormAndTheShapes) {
         {"tri.hitTest(box)", "true\n"},
         {"tri.hitTest(ln)", "false\n"},
         {"sq.hitTest(tri)", "false\n"},
+        // A string is the target's path, from the calling timeline.
+        {"tri.hitTest('box')", "true\n"},
+        {"tri.hitTest('_root.box')", "true\n"},
+        {"tri.hitTest('/box')", "true\n"},
+        {"tri.hitTest('ln')", "false\n"},
+        {"tri.hitTest('nothing')", "false\n"},
         // Odd arguments.
         {"tri.hitTest()", "false\n"},
         {"tri.hitTest(110)", "false\n"},
