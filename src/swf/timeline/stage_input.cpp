@@ -328,9 +328,11 @@ void Stage::mouseMove(double x, double y) {
     mouseX_ = x;
     mouseY_ = y;
     pointerKnown_ = true;
-    trackPointer();
+    // As for a press: the clips' mouseMove events and Mouse listeners come
+    // first, then the buttons the move rolls over or out of.
     clipMouseEvent(ClipEventMouseMove);
     if (script_) script_->mouseEvent(MouseEventKind::Move, x / 20.0, y / 20.0, 0);
+    trackPointer();
     drainActions();
 }
 
