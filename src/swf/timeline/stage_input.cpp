@@ -273,14 +273,16 @@ void Stage::setHover(DisplayObject* target) {
 }
 
 void Stage::broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key) {
-    // Every clip hears mouse and key clip events, whatever is under the pointer.
-    if (obj.kind() == DisplayKind::MovieClip) {
-        auto& clip = static_cast<MovieClip&>(obj);
-        std::vector<DisplayObjectPtr> kids;
-        for (const auto& [d, c] : clip.children().items()) kids.push_back(c);
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) broadcastClipEvent(**it, ev, key);
-        if (!obj.removed()) clipEvent(obj, ev, key);
-    }
+    // Every clip on stage hears mouse and key clip events, whatever is under the
+    // pointer and however deeply nested, the clips of a button's state included.
+    const DisplayList* list = nullptr;
+    if (obj.kind() == DisplayKind::MovieClip) list = &static_cast<MovieClip&>(obj).children();
+    if (obj.kind() == DisplayKind::Button) list = &static_cast<ButtonObject&>(obj).children();
+    if (!list) return;
+    std::vector<DisplayObjectPtr> kids;
+    for (const auto& [d, c] : list->items()) kids.push_back(c);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) broadcastClipEvent(**it, ev, key);
+    if (obj.kind() == DisplayKind::MovieClip && !obj.removed()) clipEvent(obj, ev, key);
 }
 
 void Stage::clipMouseEvent(ClipEvent ev) { broadcastClipEvent(*root_, ev, 0); }

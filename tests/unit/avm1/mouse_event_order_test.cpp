@@ -1,7 +1,8 @@
 // The order of what one mouse action sets off: the Mouse listeners first,
 // then the clips' onMouseMove / onMouseDown / onMouseUp, then the button the
 // pointer is on: its on() condition actions, then its onRollOver / onPress /
-// onRelease. A move, a press and a release all keep this order.
+// onRelease. A move, a press and a release all keep this order. The clips
+// inside a button's state hear the clip events as all clips do.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,33 @@ TEST(MouseEventOrder, ListenersThenClipsThenTheButton) {
         EXPECT_EQ(log, s.traced) << s.what;
         log.clear();
     }
+}
+
+// The clips of a button's state are on stage like any other: they hear the
+// mouse's clip events, in the order of depths, before the button's own press.
+TEST(MouseEventOrder, ClipsInsideAButtonsStateHearTheMouseToo) {
+    namespace C = swfw::ButtonCondition;
+    swfw::ButtonRecord rec;
+    rec.character = 3;
+    swfw::Place p = swfw::Place::add(1, 2, swfw::Matrix::translate(2000, 2000));
+    p.name = std::string("b");
+    std::string log;
+    auto player = testing::startPlayer(
+        {square(1),
+         swfw::defineSprite(3, {swfw::placeObject2(swfw::Place::add(1, 1)),
+                                swfw::doScript("stop(); this.onMouseDown = function () { trace('inner.onMouseDown'); };"),
+                                swfw::showFrame()}),
+         swfw::defineButton2(2, false, {rec}, {traces(C::OverUpToOverDown, "on press")}), swfw::placeObject2(p),
+         swfw::doScript("stop(); createEmptyMovieClip('c', 5);"
+                        "c.onMouseDown = function () { trace('c.onMouseDown'); };"),
+         swfw::showFrame()},
+        8, &log);
+    ASSERT_TRUE(player);
+    player->runFrame();
+    player->stage()->mouseMove(kOn, kOn);
+    log.clear();
+    player->stage()->mouseDown(kOn, kOn);
+    EXPECT_EQ(log, "c.onMouseDown\ninner.onMouseDown\non press\n");
 }
 
 }  // namespace
