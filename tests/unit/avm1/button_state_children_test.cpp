@@ -22,8 +22,9 @@ using testing::square;
 // A sprite (id `id`) of two frames that traces "<name> made" on its first
 // frame and "<name> plays" on its second, then stops.
 swfw::Tag countingSprite(uint16_t id, const std::string& name) {
-    return swfw::defineSprite(id, {swfw::doScript("trace('" + name + " made');"), swfw::showFrame(),
-                                   swfw::doScript("trace('" + name + " plays'); stop();"), swfw::showFrame()});
+    return swfw::defineSprite(
+        id, {swfw::doScript("trace('" + name + " made');"), swfw::showFrame(),
+             swfw::doScript("trace('" + name + " plays'); stop();"), swfw::showFrame()});
 }
 
 swfw::ButtonRecord record(uint16_t character, uint16_t depth, bool up, bool over, bool down) {
@@ -48,12 +49,13 @@ struct StateMovie {
         // `all` is in every state, `upOver` in up and over, `over` in over only,
         // `down` in down only.
         player = testing::startPlayer(
-            {square(1), countingSprite(3, "all"), countingSprite(4, "upOver"), countingSprite(5, "over"),
-             countingSprite(6, "down"),
-             swfw::defineButton2(2, false,
-                                 {hit, record(3, 1, true, true, true), record(4, 2, true, true, false),
-                                  record(5, 3, false, true, false), record(6, 4, false, false, true)},
-                                 {}),
+            {square(1), countingSprite(3, "all"), countingSprite(4, "upOver"),
+             countingSprite(5, "over"), countingSprite(6, "down"),
+             swfw::defineButton2(
+                 2, false,
+                 {hit, record(3, 1, true, true, true), record(4, 2, true, true, false),
+                  record(5, 3, false, true, false), record(6, 4, false, false, true)},
+                 {}),
              swfw::placeObject2(p), swfw::doScript("stop();"), swfw::showFrame()},
             8, &log);
     }
@@ -76,7 +78,8 @@ TEST(ButtonStateChildren, SharedRecordsStayAndTheOthersAreMadeAnew) {
         {"a frame in the up state", [] {}, "upOver plays\nall plays\n"},
         {"roll over", [&] { stage.mouseMove(kOn, kOn); }, "over made\nover plays\n"},
         {"press", [&] { stage.mouseDown(kOn, kOn); }, "down made\ndown plays\n"},
-        {"release", [&] { stage.mouseUp(kOn, kOn); }, "upOver made\nover made\nover plays\nupOver plays\n"},
+        {"release", [&] { stage.mouseUp(kOn, kOn); },
+         "upOver made\nover made\nover plays\nupOver plays\n"},
         {"roll out", [&] { stage.mouseMove(kOff, kOff); }, ""},
         {"roll over again", [&] { stage.mouseMove(kOn, kOn); }, "over made\nover plays\n"},
     };
@@ -100,10 +103,10 @@ TEST(ButtonStateChildren, AKeptSymbolTakesTheNewStatesPlacement) {
     swfw::Place p = swfw::Place::add(1, 2, swfw::Matrix::translate(2000, 2000));
     p.name = std::string("b");
     std::string log;
-    auto player = testing::startPlayer({square(1), countingSprite(3, "grow"),
-                                        swfw::defineButton2(2, false, {hit, up, over}, {}), swfw::placeObject2(p),
-                                        swfw::doScript("stop();"), swfw::showFrame()},
-                                       8, &log);
+    auto player = testing::startPlayer(
+        {square(1), countingSprite(3, "grow"), swfw::defineButton2(2, false, {hit, up, over}, {}),
+         swfw::placeObject2(p), swfw::doScript("stop();"), swfw::showFrame()},
+        8, &log);
     ASSERT_TRUE(player);
     player->runFrame();
     player->runFrame();

@@ -27,7 +27,8 @@ using testing::square;
 const char* const kSetup =
     "createEmptyMovieClip('tri', 1); tri.beginFill(0xff0000); tri.moveTo(0, 0); tri.lineTo(100, 0);"
     "tri.lineTo(0, 100); tri.endFill(); tri._x = 100; tri._y = 100;"
-    "createEmptyMovieClip('ln', 2); ln.lineStyle(4, 0); ln.moveTo(0, 0); ln.lineTo(100, 100); ln._x = 300;"
+    "createEmptyMovieClip('ln', 2); ln.lineStyle(4, 0); ln.moveTo(0, 0); ln.lineTo(100, 100); "
+    "ln._x = 300;"
     "createEmptyMovieClip('box', 3); box.beginFill(0xff); box.moveTo(0, 0); box.lineTo(100, 0);"
     "box.lineTo(100, 100); box.lineTo(0, 100); box.endFill(); box._x = 150; box._y = 150;"
     "sq._x = 100; sq._y = 300; sq._xscale = sq._yscale = 200; sq._rotation = 45;";
@@ -37,7 +38,8 @@ std::string played(const std::string& expression) {
     p.name = std::string("sq");
     std::string log;
     auto player = testing::startPlayer(
-        {square(1), swfw::defineSprite(3, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
+        {square(1),
+         swfw::defineSprite(3, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
          swfw::placeObject2(p), swfw::doScript(std::string(kSetup) + "trace(" + expression + ");"),
          swfw::showFrame()},
         8, &log);
@@ -92,7 +94,8 @@ TEST(ClipHitTest, FollowsTheFormAndTheShapes) {
 TEST(ClipHitTest, ADrawnButtonCatchesTheMouseOnItsOutlineOnly) {
     std::string log;
     auto player = testing::startPlayer(
-        {swfw::doScript(std::string(kSetup) + "tri.onRollOver = function () { trace('over'); };"), swfw::showFrame()},
+        {swfw::doScript(std::string(kSetup) + "tri.onRollOver = function () { trace('over'); };"),
+         swfw::showFrame()},
         8, &log);
     ASSERT_TRUE(player);
     player->runFrame();

@@ -30,22 +30,24 @@ TEST(MouseEventOrder, ListenersThenClipsThenTheButton) {
     std::string log;
     auto player = testing::startPlayer(
         {square(1),
-         swfw::defineButton2(2, false, {rec},
-                             {traces(C::IdleToOverUp, "on rollOver"), traces(C::OverUpToIdle, "on rollOut"),
-                              traces(C::OverUpToOverDown, "on press"), traces(C::OverDownToOverUp, "on release")}),
+         swfw::defineButton2(
+             2, false, {rec},
+             {traces(C::IdleToOverUp, "on rollOver"), traces(C::OverUpToIdle, "on rollOut"),
+              traces(C::OverUpToOverDown, "on press"), traces(C::OverDownToOverUp, "on release")}),
          swfw::placeObject2(p),
-         swfw::doScript("stop();"
-                        "b.onRollOver = function () { trace('b.onRollOver'); };"
-                        "b.onRollOut = function () { trace('b.onRollOut'); };"
-                        "b.onPress = function () { trace('b.onPress'); };"
-                        "b.onRelease = function () { trace('b.onRelease'); };"
-                        "createEmptyMovieClip('c', 5);"
-                        "c.onMouseMove = function () { trace('c.onMouseMove'); };"
-                        "c.onMouseDown = function () { trace('c.onMouseDown'); };"
-                        "c.onMouseUp = function () { trace('c.onMouseUp'); };"
-                        "l = {}; l.onMouseMove = function () { trace('l.onMouseMove'); };"
-                        "l.onMouseDown = function () { trace('l.onMouseDown'); };"
-                        "l.onMouseUp = function () { trace('l.onMouseUp'); }; Mouse.addListener(l);"),
+         swfw::doScript(
+             "stop();"
+             "b.onRollOver = function () { trace('b.onRollOver'); };"
+             "b.onRollOut = function () { trace('b.onRollOut'); };"
+             "b.onPress = function () { trace('b.onPress'); };"
+             "b.onRelease = function () { trace('b.onRelease'); };"
+             "createEmptyMovieClip('c', 5);"
+             "c.onMouseMove = function () { trace('c.onMouseMove'); };"
+             "c.onMouseDown = function () { trace('c.onMouseDown'); };"
+             "c.onMouseUp = function () { trace('c.onMouseUp'); };"
+             "l = {}; l.onMouseMove = function () { trace('l.onMouseMove'); };"
+             "l.onMouseDown = function () { trace('l.onMouseDown'); };"
+             "l.onMouseUp = function () { trace('l.onMouseUp'); }; Mouse.addListener(l);"),
          swfw::showFrame()},
         8, &log);
     ASSERT_TRUE(player);
@@ -59,9 +61,12 @@ TEST(MouseEventOrder, ListenersThenClipsThenTheButton) {
     } steps[] = {
         {"move onto the button", [&] { stage.mouseMove(kOn, kOn); },
          "l.onMouseMove\nc.onMouseMove\non rollOver\nb.onRollOver\n"},
-        {"press", [&] { stage.mouseDown(kOn, kOn); }, "l.onMouseDown\nc.onMouseDown\non press\nb.onPress\n"},
-        {"release", [&] { stage.mouseUp(kOn, kOn); }, "l.onMouseUp\nc.onMouseUp\non release\nb.onRelease\n"},
-        {"move off", [&] { stage.mouseMove(kOff, kOff); }, "l.onMouseMove\nc.onMouseMove\non rollOut\nb.onRollOut\n"},
+        {"press", [&] { stage.mouseDown(kOn, kOn); },
+         "l.onMouseDown\nc.onMouseDown\non press\nb.onPress\n"},
+        {"release", [&] { stage.mouseUp(kOn, kOn); },
+         "l.onMouseUp\nc.onMouseUp\non release\nb.onRelease\n"},
+        {"move off", [&] { stage.mouseMove(kOff, kOff); },
+         "l.onMouseMove\nc.onMouseMove\non rollOut\nb.onRollOut\n"},
     };
     for (const auto& s : steps) {
         s.act();
@@ -81,10 +86,13 @@ TEST(MouseEventOrder, ClipsInsideAButtonsStateHearTheMouseToo) {
     std::string log;
     auto player = testing::startPlayer(
         {square(1),
-         swfw::defineSprite(3, {swfw::placeObject2(swfw::Place::add(1, 1)),
-                                swfw::doScript("stop(); this.onMouseDown = function () { trace('inner.onMouseDown'); };"),
-                                swfw::showFrame()}),
-         swfw::defineButton2(2, false, {rec}, {traces(C::OverUpToOverDown, "on press")}), swfw::placeObject2(p),
+         swfw::defineSprite(
+             3, {swfw::placeObject2(swfw::Place::add(1, 1)),
+                 swfw::doScript(
+                     "stop(); this.onMouseDown = function () { trace('inner.onMouseDown'); };"),
+                 swfw::showFrame()}),
+         swfw::defineButton2(2, false, {rec}, {traces(C::OverUpToOverDown, "on press")}),
+         swfw::placeObject2(p),
          swfw::doScript("stop(); createEmptyMovieClip('c', 5);"
                         "c.onMouseDown = function () { trace('c.onMouseDown'); };"),
          swfw::showFrame()},
