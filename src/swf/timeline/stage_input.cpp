@@ -183,9 +183,12 @@ bool Stage::hitArea(const DisplayObject& area, double x, double y) {
 }
 
 bool Stage::drawingHit(const MovieClip& clip, double lx, double ly) {
-    if (clip.drawing().empty() || !contains(clip.drawing().bounds(), lx, ly)) return false;
-    // Keyed by the clip, as the renderer caches the drawing's outline.
-    return !shapeQuery_ || shapeQuery_->containsDrawing(&clip, clip.drawing(), lx, ly);
+    if (clip.drawing().empty()) return false;
+    // Keyed by the clip, as the renderer caches the drawing's outline. Its
+    // strokes reach half their width past the points drawn, so the box of the
+    // points alone cannot rule a point out.
+    if (shapeQuery_) return shapeQuery_->containsDrawing(&clip, clip.drawing(), lx, ly);
+    return contains(clip.drawing().bounds(), lx, ly);
 }
 
 bool Stage::drawingHitAt(const MovieClip& clip, double x, double y) {

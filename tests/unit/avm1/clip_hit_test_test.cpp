@@ -23,7 +23,8 @@ using testing::square;
 // tri: a filled right triangle drawn by script, its legs 100 px along the
 // axes from (100, 100). ln: a 4 px line drawn from (300, 0) to (400, 100).
 // box: a drawn 100 px square at (150, 150). sq: the 20 px square shape of
-// sprite 3, at (100, 300), scaled 200% and turned 45 degrees.
+// sprite 3, at (100, 300), scaled 200% and turned 45 degrees. hl: a 10 px
+// line drawn from (300, 200) to (400, 200).
 const char* const kSetup =
     "createEmptyMovieClip('tri', 1); tri.beginFill(0xff0000); tri.moveTo(0, 0); tri.lineTo(100, 0);"
     "tri.lineTo(0, 100); tri.endFill(); tri._x = 100; tri._y = 100;"
@@ -31,7 +32,9 @@ const char* const kSetup =
     "ln._x = 300;"
     "createEmptyMovieClip('box', 3); box.beginFill(0xff); box.moveTo(0, 0); box.lineTo(100, 0);"
     "box.lineTo(100, 100); box.lineTo(0, 100); box.endFill(); box._x = 150; box._y = 150;"
-    "sq._x = 100; sq._y = 300; sq._xscale = sq._yscale = 200; sq._rotation = 45;";
+    "sq._x = 100; sq._y = 300; sq._xscale = sq._yscale = 200; sq._rotation = 45;"
+    "createEmptyMovieClip('hl', 4); hl.lineStyle(10, 0); hl.moveTo(0, 0); hl.lineTo(100, 0); hl._x = 300;"
+    "hl._y = 200;";
 
 std::string played(const std::string& expression) {
     swfw::Place p = swfw::Place::add(10, 3);
@@ -63,6 +66,9 @@ TEST(ClipHitTest, FollowsTheFormAndTheShapes) {
         {"ln.hitTest(350, 50, true)", "true\n"},
         {"ln.hitTest(390, 10, true)", "false\n"},
         {"ln.hitTest(390, 10, false)", "true\n"},
+        // A stroke reaches half its width past the points drawn.
+        {"hl.hitTest(350, 203, true)", "true\n"},
+        {"hl.hitTest(350, 207, true)", "false\n"},
         // A scaled and turned shape: the point is taken into its space; the box
         // is the stage box around the turned square.
         {"sq.hitTest(100, 328, true)", "true\n"},
