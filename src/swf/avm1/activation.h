@@ -69,6 +69,8 @@ public:
 
     // Resolves a target path ("/a/b", "../c", "_root.a.b") from `start`.
     Object* resolvePath(Object* start, const QString& path, bool firstElement = false);
+    // A clip given as itself or as its target path from this code's timeline.
+    ClipObject* clipFromValue(const Value& v);
 
 private:
     struct Flow {
@@ -116,7 +118,6 @@ private:
     // target or base clip) that left the stage hands over to the next one
     // still there.
     Object* scopeObject(const Scope* s) const;
-    ClipObject* clipFromValue(const Value& v);
     void setTarget(ClipObject* clip);
     void setTargetByPath(const QString& path);
 

@@ -48,15 +48,23 @@ void ButtonObject::setState(State s) {
         if (!(r.states & bit)) continue;
         const Character* c = dict.character(r.characterId);
         if (!c || c->kind == CharacterKind::Button) continue;
-        if (DisplayObject* kept = children_.at(r.depth); kept && kept->character() == c) continue;
+        // A kept object takes the new state's placement, as a timeline move does:
+        // the same symbol grown or tinted on rollover changes, and plays on.
+        auto place = [&](DisplayObject& o) {
+            o.setMatrix(r.matrix);
+            ColorTransform cx = r.colorTransform;
+            if (def.version == 1 && definition().cxform) cx = definition().cxform->colorTransform;
+            o.setColorTransform(cx);
+            o.setFilters(r.filters);
+            o.setBlendMode(r.blendMode);
+        };
+        if (DisplayObject* kept = children_.at(r.depth); kept && kept->character() == c) {
+            place(*kept);
+            continue;
+        }
         DisplayObjectPtr o = stage_->instantiate(c);
         if (!o) continue;
-        o->setMatrix(r.matrix);
-        ColorTransform cx = r.colorTransform;
-        if (def.version == 1 && definition().cxform) cx = definition().cxform->colorTransform;
-        o->setColorTransform(cx);
-        o->setFilters(r.filters);
-        o->setBlendMode(r.blendMode);
+        place(*o);
         o->parent_ = this;
         children_.put(r.depth, o);
         stage_->objectCreated(*o);

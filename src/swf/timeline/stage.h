@@ -162,6 +162,8 @@ class Stage {
     Rect localBounds(const DisplayObject& obj, bool edges = false) const;
     // Point in stage twips; shapeFlag tests the actual outlines, otherwise the bounds.
     bool hitTestPoint(const DisplayObject& obj, double stageX, double stageY, bool shapeFlag);
+    // Does the clip's own script drawing (not its children) cover the stage point?
+    bool drawingHitAt(const MovieClip& clip, double stageX, double stageY);
     bool hitTestObject(const DisplayObject& a, const DisplayObject& b) const;
 
     // ---- input, in stage twips ----

@@ -182,6 +182,15 @@ bool Stage::hitArea(const DisplayObject& area, double x, double y) {
     return false;
 }
 
+bool Stage::drawingHitAt(const MovieClip& clip, double x, double y) {
+    if (clip.drawing().empty()) return false;
+    auto inv = invert(clip.concatenatedMatrix());
+    if (!inv) return false;
+    double lx, ly;
+    transformPoint(*inv, x, y, lx, ly);
+    return drawingContains(clip, lx, ly, true);
+}
+
 DisplayObject* Stage::topButtonAt(double x, double y) {
     // The root's own matrix is the identity; the stage is its parent space.
     return buttonUnder(*root_, Matrix{}, x, y);
@@ -258,14 +267,16 @@ void Stage::setHover(DisplayObject* target) {
 }
 
 void Stage::broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key) {
-    // Every clip hears mouse and key clip events, whatever is under the pointer.
-    if (obj.kind() == DisplayKind::MovieClip) {
-        auto& clip = static_cast<MovieClip&>(obj);
-        std::vector<DisplayObjectPtr> kids;
-        for (const auto& [d, c] : clip.children().items()) kids.push_back(c);
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) broadcastClipEvent(**it, ev, key);
-        if (!obj.removed()) clipEvent(obj, ev, key);
-    }
+    // Every clip on stage hears mouse and key clip events, whatever is under the
+    // pointer and however deeply nested, the clips of a button's state included.
+    const DisplayList* list = nullptr;
+    if (obj.kind() == DisplayKind::MovieClip) list = &static_cast<MovieClip&>(obj).children();
+    if (obj.kind() == DisplayKind::Button) list = &static_cast<ButtonObject&>(obj).children();
+    if (!list) return;
+    std::vector<DisplayObjectPtr> kids;
+    for (const auto& [d, c] : list->items()) kids.push_back(c);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) broadcastClipEvent(**it, ev, key);
+    if (obj.kind() == DisplayKind::MovieClip && !obj.removed()) clipEvent(obj, ev, key);
 }
 
 void Stage::clipMouseEvent(ClipEvent ev) { broadcastClipEvent(*root_, ev, 0); }
@@ -313,9 +324,11 @@ void Stage::mouseMove(double x, double y) {
     mouseX_ = x;
     mouseY_ = y;
     pointerKnown_ = true;
-    trackPointer();
+    // As for a press: the clips' mouseMove events and Mouse listeners come
+    // first, then the buttons the move rolls over or out of.
     clipMouseEvent(ClipEventMouseMove);
     if (script_) script_->mouseEvent(MouseEventKind::Move, x / 20.0, y / 20.0, 0);
+    trackPointer();
     drainActions();
 }
 

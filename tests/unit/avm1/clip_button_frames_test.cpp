@@ -35,17 +35,18 @@ swfw::Tag labelledSprite(const std::vector<std::string>& labels) {
     return swfw::defineSprite(3, tags);
 }
 
-std::unique_ptr<Player> clipButtonMovie(const std::vector<std::string>& labels, const std::string& script,
-                                        std::string* log) {
+std::unique_ptr<Player> clipButtonMovie(const std::vector<std::string>& labels,
+                                        const std::string& script, std::string* log) {
     swfw::Place p = swfw::Place::add(1, 3, swfw::Matrix::translate(2000, 2000));
     p.name = std::string("c");
-    return testing::startPlayer({square(1), labelledSprite(labels), swfw::placeObject2(p),
-                                 swfw::doScript("stop(); c.onRollOver = c.onRollOut = c.onPress = c.onRelease ="
-                                                " c.onReleaseOutside = c.onDragOut = c.onDragOver ="
-                                                " function () { trace('handler at ' + this._currentframe); };" +
-                                                script),
-                                 swfw::showFrame()},
-                                8, log);
+    return testing::startPlayer(
+        {square(1), labelledSprite(labels), swfw::placeObject2(p),
+         swfw::doScript("stop(); c.onRollOver = c.onRollOut = c.onPress = c.onRelease ="
+                        " c.onReleaseOutside = c.onDragOut = c.onDragOver ="
+                        " function () { trace('handler at ' + this._currentframe); };" +
+                        script),
+         swfw::showFrame()},
+        8, log);
 }
 
 constexpr double kOn = 110 * 20, kOff = 2 * 20;  // twips
@@ -61,7 +62,8 @@ const Step kSteps[] = {
     {"drag over", [](Stage& s) { s.mouseMove(kOn, kOn); }},
     {"release", [](Stage& s) { s.mouseUp(kOn, kOn); }},
     {"roll out", [](Stage& s) { s.mouseMove(kOff, kOff); }},
-    {"press outside", [](Stage& s) {
+    {"press outside",
+     [](Stage& s) {
          s.mouseMove(kOn, kOn);
          s.mouseDown(kOn, kOn);
          s.mouseMove(kOff, kOff);
@@ -80,17 +82,20 @@ const LabelCase kCases[] = {
     {"AllThreeLabels",
      {"_up", "_over", "_down"},
      "",
-     {"at 2\nhandler at 2\n", "at 3\nhandler at 3\n", "at 2\nhandler at 2\n", "at 3\nhandler at 3\n",
-      "at 2\nhandler at 2\n", "at 1\nhandler at 1\n",
+     {"at 2\nhandler at 2\n", "at 3\nhandler at 3\n", "at 2\nhandler at 2\n",
+      "at 3\nhandler at 3\n", "at 2\nhandler at 2\n", "at 1\nhandler at 1\n",
       "at 2\nhandler at 2\nat 3\nhandler at 3\nat 2\nhandler at 2\nat 1\nhandler at 1\n"}},
     {"OnlyAnOverLabel",
      {"", "_over"},
      "",
-     {"at 2\nhandler at 2\n", "handler at 2\n", "handler at 2\n", "handler at 2\n", "handler at 2\n",
-      "handler at 2\n", "handler at 2\nhandler at 2\nhandler at 2\nhandler at 2\n"}},
-    {"NoLabels", {}, "", {"handler at 1\n", "handler at 1\n", "handler at 1\n", "handler at 1\n",
-                          "handler at 1\n", "handler at 1\n",
-                          "handler at 1\nhandler at 1\nhandler at 1\nhandler at 1\n"}},
+     {"at 2\nhandler at 2\n", "handler at 2\n", "handler at 2\n", "handler at 2\n",
+      "handler at 2\n", "handler at 2\n",
+      "handler at 2\nhandler at 2\nhandler at 2\nhandler at 2\n"}},
+    {"NoLabels",
+     {},
+     "",
+     {"handler at 1\n", "handler at 1\n", "handler at 1\n", "handler at 1\n", "handler at 1\n",
+      "handler at 1\n", "handler at 1\nhandler at 1\nhandler at 1\nhandler at 1\n"}},
     {"Disabled", {"_up", "_over", "_down"}, "c.enabled = false;", {"", "", "", "", "", "", ""}},
 };
 

@@ -58,6 +58,11 @@ TEST(Avm1ClipDrag, TheClipFollowsThePointerWithinItsBounds) {
 // _droptarget: the slash path of the deepest clip whose shapes are under the
 // pointer, the dragged clip aside; it keeps its last value once dropped.
 TEST(Avm1ClipDrag, DropTargetIsTheClipUnderThePointer) {
+    // dr: a triangle drawn by script over 0..200 px on both axes, its long side
+    // from (200, 0) to (0, 200).
+#define DRAWN \
+    " createEmptyMovieClip('dr', 6); dr.beginFill(0); dr.moveTo(0, 0); dr.lineTo(200, 0); dr.lineTo(0, 200);" \
+    " dr.endFill();"
     struct Case {
         const char* script;
         double pointerX;  // px; the square of `t` covers 100..120 on both axes
@@ -70,6 +75,9 @@ TEST(Avm1ClipDrag, DropTargetIsTheClipUnderThePointer) {
         {"c.startDrag(true); t.swapDepths(5); attachMovie('Sq', 'u', 4); u._x = 95;", 110, "/t"},
         {"c.startDrag(true); t._visible = false;", 110, ""},
         {"c.startDrag(true); t.attachMovie('Sq', 'in', 1); t.in._x = 5;", 110, "/t/in"},
+        // A script drawing is the clip's shape: its outline, not its box.
+        {"c.startDrag(true);" DRAWN, 50, "/dr"},
+        {"c.startDrag(true);" DRAWN, 150, ""},
         {"c.startDrag(true); _root.onEnterFrame = function () { c.stopDrag(); delete this.onEnterFrame; };",
          110, "/t"},
     };
@@ -93,6 +101,7 @@ TEST(Avm1ClipDrag, DropTargetIsTheClipUnderThePointer) {
         player->runFrame();
         EXPECT_EQ(log, c.expected + "|\n") << c.script << " " << c.pointerX;
     }
+#undef DRAWN
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // setInterval / setTimeout / clearInterval on the frame clock: both forms
 // (function, object and method name), extra arguments, periods shorter than a
-// frame, 0, negative, string and NaN periods, timers cleared from their own
+// frame, 0, negative, fractional, string and NaN periods, timers cleared from their own
 // callback or set from one, ids given to clearInterval as strings, and
 // the one numbering that intervals and timeouts share.
 
@@ -131,6 +131,14 @@ std::vector<TimerCase> cases() {
         callInto(b, "c", "setInterval", {var("tick"), num(1000)});
         b.getVar(QStringLiteral("a")).trace().getVar(QStringLiteral("t")).trace().getVar(QStringLiteral("c")).trace();
         c.push_back({"OneNumberingForBoth", b, 1, "1\n2\n3\n"});
+    }
+    {
+        // A fraction of a millisecond is dropped: 25.9 fires every 25 ms, four
+        // times in a 100 ms frame.
+        B b;
+        defineTick(b);
+        callInto(b, "id", "setInterval", {var("tick"), num(25.9), str("f"), str("")});
+        c.push_back({"FractionalPeriodCountsWholeMilliseconds", b, 1, "tick f\ntick f\ntick f\ntick f\n"});
     }
     {
         // The period converts as ToNumber: a numeric string is its number.

@@ -93,7 +93,9 @@ Value addTimer(NativeCall& c, bool repeat) {
         return Value();
     }
     if (next >= c.argc() || c.arg(next).isUndefined()) return Value();
-    t.intervalMs = numberArg(c, next);
+    // The player counts whole milliseconds: a fraction of one is dropped, as
+    // ToInteger does, and what is not a number counts as 0.
+    t.intervalMs = std::trunc(numberArg(c, next));
     if (std::isnan(t.intervalMs)) t.intervalMs = 0;
     for (std::size_t i = next + 1; i < c.argc(); ++i) t.args.push_back(c.args[i]);
     return Value(c.vm.timers().add(std::move(t), c.vm.timerMs()));

@@ -227,6 +227,11 @@ Value mcHitTest(NativeCall& c) {
     }
     Object* o = objectArg(c, 0);
     ClipObject* other = o ? o->asClip() : nullptr;
+    // A string is the other clip's target path, from the calling timeline, as a
+    // clip reference converts to its path in a string context.
+    if (!o && c.argc() == 1 && c.arg(0).isString()) {
+        if (Activation* a = c.vm.currentActivation()) other = a->clipFromValue(c.arg(0));
+    }
     if (!other || !other->hasDisplay()) return Value(false);
     return Value(clip->hitTestClip(other));
 }

@@ -577,7 +577,8 @@ DisplayObject* ScriptEngine::clipUnder(DisplayObject& obj, const DisplayObject* 
         if (it->second->clipDepth() > 0) continue;
         if (DisplayObject* hit = clipUnder(*it->second, skip, x, y)) return hit;
     }
-    return nullptr;
+    // Under its children, the clip's own script drawing is its content too.
+    return stage_->drawingHitAt(mc, x, y) ? &mc : nullptr;
 }
 
 QString ScriptEngine::dropTarget(const DisplayClip* clip) {
