@@ -51,6 +51,13 @@ const ReflectionCase kCases[] = {
      "var o = {p: 1}; o.watch('p', function (n, ov, nv) { trace(ov + '>' + nv); return nv; });"
      "o.p = 2; delete o.p; o.p = 4; trace(o.p);",
      "1>2\nundefined>4\n4\n"},
+    // hasOwnProperty on a clip: its own properties are those scripts stored
+    // on it; what the player answers itself (_x, _alpha, _parent) is none,
+    // as measured on text fields.
+    {"a clip's display properties are not its own", 7,
+     "v = 1; trace(_root.hasOwnProperty('v')); trace(_root.hasOwnProperty('_x'));"
+     "trace(_root.hasOwnProperty('_alpha')); trace(_root.hasOwnProperty('_parent'));",
+     "true\nfalse\nfalse\nfalse\n"},
     // Object.watch: "predefined properties, such as _x, _y, _width, and
     // _height, are getter/setter properties and cannot be watched"; a
     // clip's own variables can (and a text field's text, measured).

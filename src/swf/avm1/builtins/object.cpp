@@ -31,10 +31,15 @@ Value objectHasOwnProperty(NativeCall& c) {
     const QString name = stringArg(c, 0);
     // A clip's children answer by name, yet are no properties of it; nor
     // is anything a text field answers itself (_x, _parent, text ...): a
-    // field's own properties are the ones scripts stored on it.
+    // field's own properties are the ones scripts stored on it. A clip's
+    // display properties (_x, _alpha ...) and _root and _parent are the
+    // player's too, as on fields.
     if (ClipObject* clip = o->asClip(); clip && !o->ownProperty(c.vm, name)) {
         if (clip->childByName(c.vm, name)) return Value(false);
         if (clip->kind() == ClipObject::Kind::TextField && clip->hasDisplay()) return Value(false);
+        if (clip->hasDisplay() && (displayPropertyIndex(name) >= 0 || c.vm.nameIs(name, u"_root") ||
+                                   c.vm.nameIs(name, u"_parent")))
+            return Value(false);
     }
     return Value(o->hasOwn(c.vm, name));
 }
