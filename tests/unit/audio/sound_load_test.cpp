@@ -202,6 +202,12 @@ TEST(SoundLoad, PositionWhilePlayingAfterStopAndAfterTheEnd) {
     paused.newSound("s").call("s", "attachSound", {std::string("tone")}).call("s", "start", {0.2});
     paused.call("s", "stop").showMember("s", "position");
     EXPECT_EQ(play(paused, 1).log, "200\n");
+    // stopAllSounds() keeps it too.
+    Script all;
+    all.newSound("s").call("s", "attachSound", {std::string("tone")}).call("s", "start", {0.3});
+    all.a.op(0x09);  // StopSounds
+    all.showMember("s", "position");
+    EXPECT_EQ(play(all, 1).log, "300\n");
 }
 
 // A long sound still tells its end after very many short ones were started
