@@ -17,7 +17,10 @@ class Value {
 public:
     Value() = default;
     Value(bool b) : type_(ValueType::Boolean), b_(b) {}
-    Value(double n) : type_(ValueType::Number), n_(n) {}
+    // Each NaN the player makes is a value of its own: equality finds a NaN
+    // equal only to copies of itself (see strictEquals), so a made NaN gets
+    // a payload no other carries.
+    Value(double n) : type_(ValueType::Number), n_(n != n ? freshNaN() : n) {}
     Value(int n) : type_(ValueType::Number), n_(n) {}
     Value(unsigned n) : type_(ValueType::Number), n_(n) {}
     Value(std::int64_t n) : type_(ValueType::Number), n_(static_cast<double>(n)) {}
@@ -29,6 +32,9 @@ public:
     Value(const char*) = delete;
 
     static Value null() { return Value(static_cast<Object*>(nullptr)); }
+    // The one NaN the player starts with, which both _global.NaN and
+    // Number.NaN hold: they are equal to each other.
+    static Value sharedNaN();
 
     ValueType type() const { return type_; }
     bool isUndefined() const { return type_ == ValueType::Undefined; }
@@ -45,10 +51,15 @@ public:
     const QString& asString() const { return s_; }
     Object* asObject() const { return type_ == ValueType::Object ? o_ : nullptr; }
 
-    // Identity as StrictEquals sees it (NaN differs from itself, +0 equals -0).
+    // Identity as StrictEquals sees it (+0 equals -0; a NaN equals only the
+    // copies of itself).
     bool strictEquals(const Value& other) const;
+    // Both are the same NaN: copies of one made value.
+    bool sameNaN(const Value& other) const;
 
 private:
+    static double freshNaN();
+
     ValueType type_ = ValueType::Undefined;
     union {
         bool b_;

@@ -266,8 +266,8 @@ bool Vm::abstractEquals(const Value& a, const Value& b) {
         return abstractEquals(pa, pb);
     }
     if (a.type() == b.type()) {
-        // Two NaN numbers are equal here, unlike anywhere else.
-        if (a.isNumber()) return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
+        // Same types compare as StrictEquals does: a NaN equals the copies
+        // of itself and no other NaN.
         return a.strictEquals(b);
     }
     if (a.isNullish() && b.isNullish()) return true;

@@ -154,7 +154,9 @@ TEST(Avm1Conversion, AbstractEqualsTable) {
     const EqualsCase cases[] = {
         {7, Value(), Value::null(), true},
         {7, Value(), Value(0), false},
-        {7, Value(std::nan("")), Value(std::nan("")), true},  // NaN equals NaN here
+        // A NaN equals the copies of itself only: two NaNs made apart differ.
+        {7, Value(std::nan("")), Value(std::nan("")), false},
+        {7, Value::sharedNaN(), Value::sharedNaN(), true},
         {7, Value(QStringLiteral("NaN")), Value(std::nan("")), false},
         {7, Value(QStringLiteral("1")), Value(1), true},
         {7, Value(true), Value(QStringLiteral("1")), true},

@@ -104,6 +104,22 @@ TEST(Avm1OperatorRules, EqualityAbstractAndStrict) {
     runTable(std::begin(cases), std::end(cases));
 }
 
+TEST(Avm1OperatorRules, EachMadeNaNEqualsOnlyItself) {
+    // Three NaNs from 0/0, kept in registers: == finds each equal to itself
+    // and to no other, as the player compares its boxed numbers; the global
+    // NaN and Number.NaN are one value.
+    ScriptFixture f(7);
+    QString code = QStringLiteral("0 0 divide store1 pop 0 0 divide store2 pop 0 0 divide store3 pop");
+    for (int a = 1; a <= 3; ++a) {
+        for (int b = 1; b <= 3; ++b) code += QStringLiteral(" r%1 r%2 equals2 trace").arg(a).arg(b);
+    }
+    code += QStringLiteral(" r1 r1 strictequals trace r1 r2 strictequals trace");
+    code += QStringLiteral(" 'NaN' getvariable 'Number' getvariable 'NaN' getmember equals2 trace");
+    code += QStringLiteral(" 'NaN' getvariable 0 0 divide equals2 trace");
+    EXPECT_EQ(f.run(actions(code)), QStringLiteral("true\nfalse\nfalse\nfalse\ntrue\nfalse\nfalse\nfalse\ntrue\n"
+                                                   "true\nfalse\ntrue\nfalse\n"));
+}
+
 TEST(Avm1OperatorRules, BitOperationsWrapToThirtyTwoBits) {
     const OpCase cases[] = {
         // The shift count is taken modulo 32.

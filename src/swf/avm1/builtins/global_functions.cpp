@@ -173,11 +173,10 @@ QString urlUnescape(Vm& vm, const QString& s) {
 
 void installGlobalFunctions(Vm& vm) {
     Object* g = vm.global();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     // SWF 4 had no NaN or Infinity: the names read as undefined (0) there.
     if (vm.swfVersion() >= 5) {
-        g->define(vm, QStringLiteral("NaN"), Value(nan), DontEnum | DontDelete | ReadOnly);
+        g->define(vm, QStringLiteral("NaN"), Value::sharedNaN(), DontEnum | DontDelete | ReadOnly);
         g->define(vm, QStringLiteral("Infinity"), Value(inf), DontEnum | DontDelete | ReadOnly);
     }
     vm.defineMethod(g, QStringLiteral("parseInt"), globalParseInt, kBuiltin);

@@ -72,7 +72,7 @@ void installNumber(Vm& vm) {
     const std::uint16_t constant = DontEnum | DontDelete | ReadOnly;
     ctor->define(vm, QStringLiteral("MAX_VALUE"), Value(std::numeric_limits<double>::max()), constant);
     ctor->define(vm, QStringLiteral("MIN_VALUE"), Value(std::numeric_limits<double>::denorm_min()), constant);
-    ctor->define(vm, QStringLiteral("NaN"), Value(std::numeric_limits<double>::quiet_NaN()), constant);
+    ctor->define(vm, QStringLiteral("NaN"), Value::sharedNaN(), constant);
     ctor->define(vm, QStringLiteral("NEGATIVE_INFINITY"), Value(-std::numeric_limits<double>::infinity()), constant);
     ctor->define(vm, QStringLiteral("POSITIVE_INFINITY"), Value(std::numeric_limits<double>::infinity()), constant);
     defineGlobal(vm, QStringLiteral("Number"), Value(ctor));
