@@ -39,8 +39,9 @@ class ShapeQuery {
     virtual bool contains(const Character& c, uint16_t ratio, double x, double y) = 0;
     // Does a clip's script drawing (`owner` keys its cached outline) cover the local
     // point? Without outlines, its bounds stand in.
-    virtual bool containsDrawing(const void* /*owner*/, const Drawing& /*drawing*/, double /*x*/, double /*y*/) {
-        return true;
+    virtual bool containsDrawing(const void* /*owner*/, const Drawing& drawing, double x, double y) {
+        const Rect b = drawing.bounds();
+        return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
     }
     // Lays the field out as the renderer would (with `boundText`, the bound
     // variable's text it shows instead of its own); false when it cannot.
