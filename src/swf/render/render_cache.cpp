@@ -5,6 +5,7 @@
 
 #include "swf/render/bitmap_decode.h"
 #include "swf/render/morph.h"
+#include "swf/timeline/geometry.h"
 
 namespace swf {
 
@@ -161,8 +162,49 @@ bool outlineContains(const CompiledShape& s, double x, double y) {
 }  // namespace
 
 bool RenderCache::contains(const Character& c, uint16_t ratio, double x, double y) {
-    if (c.kind == CharacterKind::Text) return true;
+    if (c.kind == CharacterKind::Text) return textContains(c, x, y);
     return outlineContains(shape(c, ratio), x, y);
+}
+
+bool RenderCache::textContains(const Character& c, double x, double y) {
+    // Static text is occupied where its glyphs are, not between them: a
+    // button whose hit state is a word answers only over the letters.
+    const DefineText& text = *c.text;
+    const MovieDefinition* home = c.home ? c.home : movie_;
+    auto inv = invert(text.matrix);
+    if (!home || !inv) return true;
+    double u, v;
+    transformPoint(*inv, x, y, u, v);
+    const FontDefinition* font = nullptr;
+    double height = 0, penX = 0, penY = 0;
+    bool outlined = false;
+    for (const TextRecord& rec : text.records) {
+        if (rec.fontId) {
+            const Character* fc = home->character(*rec.fontId);
+            font = fc ? fc->font : nullptr;
+            height = rec.textHeight;
+        }
+        if (rec.xOffset) penX = *rec.xOffset;
+        if (rec.yOffset) penY = *rec.yOffset;
+        for (const GlyphEntry& g : rec.glyphs) {
+            if (font && height > 0) {
+                const QPainterPath& gp = glyph(*font, g.index);
+                if (!gp.isEmpty()) {
+                    outlined = true;
+                    const double k = height / font->emSize();
+                    const QPointF at((u - penX) / k, (v - penY) / k);
+                    if (gp.boundingRect().contains(at)) {
+                        QPainterPath filled = gp;  // filled as the renderer fills glyphs
+                        filled.setFillRule(Qt::WindingFill);
+                        if (filled.contains(at)) return true;
+                    }
+                }
+            }
+            penX += g.advance;
+        }
+    }
+    // Text of glyphs without outlines (device text) is its box.
+    return !outlined;
 }
 
 bool RenderCache::containsDrawing(const void* owner, const Shape& s, uint64_t version, double x, double y) {

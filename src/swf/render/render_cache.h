@@ -35,6 +35,8 @@ class RenderCache : public ShapeQuery {
 
     bool contains(const Character& c, uint16_t ratio, double x, double y) override;
     bool containsDrawing(const void* owner, const Shape& s, uint64_t version, double x, double y) override;
+    // Static text: over one of its glyphs' outlines.
+    bool textContains(const Character& c, double x, double y);
     bool measureText(const EditTextObject& field, const std::optional<std::string>& boundText,
                      const MovieDefinition& movie, TextMetrics& out) override;
 

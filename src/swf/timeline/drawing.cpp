@@ -1,10 +1,23 @@
 #include "swf/timeline/drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 namespace swf {
+
+namespace {
+
+// Versions are unique across all drawings: the renderer and the hit test cache
+// a drawing's outline by its clip's address and version, and a clip made where
+// a removed one lived must not find the old outline under a repeated number.
+uint64_t freshVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
 
 void Drawing::clear() {
     shape_ = {};
@@ -15,7 +28,7 @@ void Drawing::clear() {
     bounds_ = strokeBounds_ = {};
     hasBounds_ = hasStrokeBounds_ = false;
     halfWidth_ = 0;
-    ++version_;
+    version_ = freshVersion();
 }
 
 namespace {
@@ -97,7 +110,7 @@ void Drawing::style(bool fillChanged, bool lineChanged) {
         r.line = line_;
     }
     shape_.records.push_back(r);
-    ++version_;
+    version_ = freshVersion();
 }
 
 void Drawing::lineStyle(std::optional<LineStyle> s) {
@@ -168,7 +181,7 @@ void Drawing::lineTo(int32_t x, int32_t y) {
     x_ = x;
     y_ = y;
     grow(x, y);
-    ++version_;
+    version_ = freshVersion();
     addClosingEdge();
 }
 
@@ -187,7 +200,7 @@ void Drawing::curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
     x_ = x;
     y_ = y;
     grow(x, y);
-    ++version_;
+    version_ = freshVersion();
     addClosingEdge();
 }
 

@@ -21,7 +21,8 @@ bool characterContains(const Stage& stage, ShapeQuery* q, const Character& c, do
             if (!contains(c.morph->startBounds, x, y)) return false;
             return q ? q->contains(c, 0, x, y) : true;
         case CharacterKind::Text:
-            return contains(c.text->bounds, x, y);
+            if (!contains(c.text->bounds, x, y)) return false;
+            return q ? q->contains(c, 0, x, y) : true;
         case CharacterKind::EditText:
             return contains(c.editText->bounds, x, y);
         case CharacterKind::Sprite: {

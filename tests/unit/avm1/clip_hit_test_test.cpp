@@ -1,11 +1,11 @@
 // MovieClip.hitTest in its three forms: (x, y) and (x, y, false) test the
 // point, in stage coordinates, against the clip's bounding box on the stage;
-// (x, y, true) against its shapes themselves, script drawings included (their
-// fills and their strokes, not their box), through scaling and rotation;
-// (target) tests whether the two bounding boxes overlap, the target given as
-// a clip or as its target path. Odd arguments convert
-// as ToNumber and ToBoolean do, and a point that is not a number hits nothing.
-// A drawn clip acting as a button catches the mouse on its outline alone.
+// (x, y, true) against its shapes themselves, through scaling and rotation:
+// static text by its glyphs, script drawings by their fills and strokes, not
+// their box; (target) tests whether the two bounding boxes overlap, the target
+// given as a clip or as its target path. Odd arguments convert as ToNumber and
+// ToBoolean do, and a point that is not a number hits nothing. Buttons and
+// drawn clips acting as buttons catch the mouse on the same outlines.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,67 @@ TEST(ClipHitTest, FollowsTheFormAndTheShapes) {
         {"tri.hitTest(undefined)", "false\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(played(c.expression), c.traced) << c.expression;
+}
+
+// Static text is occupied where its glyphs are: "AA" of two 20 px square
+// glyphs, 40 px apart, leaves a gap between them that the shape flag and a
+// button whose hit state is the text do not catch; its box covers the gap.
+TEST(ClipHitTest, StaticTextIsItsGlyphs) {
+    namespace C = swfw::ButtonCondition;
+    swfw::Font font;
+    font.id = 1;
+    font.name = "F";
+    swfw::Glyph glyph;
+    glyph.code = 'A';
+    glyph.advance = 1024;
+    swfw::Shape g;
+    g.moveTo(0, -1024).fill0(1).lineTo(1024, -1024).lineTo(1024, 0).lineTo(0, 0).lineTo(0, -1024);
+    glyph.outline = g.records;
+    font.glyphs = {glyph};
+    swfw::TextRecord rec;
+    rec.fontId = 1;
+    rec.height = 400;
+    rec.color = swfw::Rgba::rgb(0);
+    rec.x = 0;
+    rec.y = 400;
+    rec.glyphs = {swfw::TextGlyph{0, 800}, swfw::TextGlyph{0, 400}};
+    swfw::ButtonRecord hit;
+    hit.character = 2;
+    swfw::Place w = swfw::Place::add(1, 3, swfw::Matrix::translate(2000, 2000));
+    w.name = std::string("w");
+    swfw::Place b = swfw::Place::add(2, 4, swfw::Matrix::translate(2000, 4000));
+    b.name = std::string("b");
+    const struct {
+        const char* expression;
+        const char* traced;
+    } cases[] = {
+        {"w.hitTest(110, 110, true)", "true\n"},
+        {"w.hitTest(130, 110, true)", "false\n"},
+        {"w.hitTest(130, 110, false)", "true\n"},
+        {"w.hitTest(150, 110, true)", "true\n"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto player = testing::startPlayer(
+            {swfw::defineFont2(font), swfw::defineText(2, 2, swfw::Rect{0, 1200, 0, 400}, swfw::Matrix{}, {rec}),
+             swfw::defineSprite(3, {swfw::placeObject2(swfw::Place::add(1, 2)), swfw::showFrame()}),
+             swfw::defineButton2(4, false, {hit}, {testing::traces(C::IdleToOverUp, "over")}), swfw::placeObject2(w),
+             swfw::placeObject2(b), swfw::doScript(std::string("stop(); trace(") + c.expression + ");"),
+             swfw::showFrame()},
+            8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        EXPECT_EQ(log, c.traced) << c.expression;
+        if (std::string(c.expression) != cases[0].expression) continue;
+        // The button below answers over a letter only.
+        log.clear();
+        player->stage()->mouseMove(130 * 20, 210 * 20);
+        player->runFrame();
+        EXPECT_EQ(log, "") << "between the letters";
+        player->stage()->mouseMove(150 * 20, 210 * 20);
+        player->runFrame();
+        EXPECT_EQ(log, "over\n") << "over a letter";
+    }
 }
 
 TEST(ClipHitTest, ADrawnButtonCatchesTheMouseOnItsOutlineOnly) {

@@ -1,6 +1,6 @@
 // Flash 8 display features through the whole pipeline at low quality, pixel by
-// pixel: cacheAsBitmap snapping, scrollRect, masks that ignore lines, and the
-// drawing API showing an open fill closed.
+// pixel: cacheAsBitmap snapping, scrollRect, masks that ignore lines, the
+// drawing API showing an open fill closed, and drawings' cached outlines.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "fixtures.h"
 #include "swf/player/player.h"
+#include "swf/render/render_cache.h"
 #include "swf/timeline/movie_clip.h"
 #include "swf/timeline/stage.h"
 
@@ -149,6 +150,32 @@ TEST(DrawingApi, OpenFillShowsClosedWithTheCurrentLine) {
     EXPECT_EQ(img.pixel(9, 50), kBg);
     EXPECT_EQ(img.pixel(60, 60), kBlue);
     EXPECT_EQ(img.pixel(20, 50), kBg);  // the notch left of the new edges
+}
+
+// The outline cache knows a drawing by its owner's address and version: two
+// drawings of as many steps (a clip made where a removed one was) never share
+// a version, so the second is never tested against the first one's outline.
+TEST(DrawingApi, DrawingsOfEqualStepsNeverShareAnOutline) {
+    auto square = [](Drawing& d, int side) {
+        FillStyle fill;
+        fill.type = FillType::Solid;
+        fill.color = {0, 0, 0, 255};
+        d.beginFill(fill);
+        d.moveTo(0, 0);
+        d.lineTo(px(side), 0);
+        d.lineTo(px(side), px(side));
+        d.lineTo(0, px(side));
+        d.endFill();
+    };
+    Drawing big, small;
+    square(big, 100);
+    square(small, 10);
+    EXPECT_NE(big.version(), small.version());
+    RenderCache cache;
+    const int owner = 0;  // the address both clips had
+    EXPECT_TRUE(cache.containsDrawing(&owner, big.shape(), big.version(), px(90), px(90)));
+    EXPECT_FALSE(cache.containsDrawing(&owner, small.shape(), small.version(), px(90), px(90)));
+    EXPECT_TRUE(cache.containsDrawing(&owner, small.shape(), small.version(), px(5), px(5)));
 }
 
 }  // namespace
