@@ -346,5 +346,28 @@ TEST(TextTyping, TheCaretAfterALastNewParagraph) {
     EXPECT_FALSE(dark(1, 10) || dark(2, 10) || dark(3, 10));
 }
 
+// A clip that acts as a button over the field takes the press for itself:
+// the field gets no focus where the clip covers it (its left half).
+TEST(TextTyping, AButtonOverTheFieldTakesThePress) {
+    const std::string script =
+        "tf.onSetFocus = function() { trace('focus'); };"
+        "_root.createEmptyMovieClip('cover', 10); cover.beginFill(0xff0000); cover.moveTo(0, 0);"
+        "cover.lineTo(50, 0); cover.lineTo(50, 30); cover.lineTo(0, 30); cover.endFill();"
+        "cover.onPress = function() { trace('press'); };";
+    const std::pair<double, const char*> cases[] = {{25, "press\nend abcdef -1 -1\n"},
+                                                    {75, "focus\nend abcdef 6 6\n"}};
+    for (const auto& [x, traced] : cases) {
+        std::string log;
+        auto player = testing::startPlayer(typingMovie(script, "abcdef"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        player->stage()->mouseMove(x * 20, 200);
+        player->stage()->mouseDown(x * 20, 200);
+        player->stage()->mouseUp(x * 20, 200);
+        player->runFrame();
+        EXPECT_EQ(log, traced) << x;
+    }
+}
+
 }  // namespace
 }  // namespace swf

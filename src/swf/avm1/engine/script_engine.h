@@ -205,8 +205,10 @@ private:
     // broadcastMessage(name, field) from the field: its own handler, then
     // its listeners'.
     void fieldEvent(DisplayClip& field, const QString& name);
-    // The topmost text field under a stage point (that can take the focus).
+    // The topmost text field under a stage point (that can take the focus),
+    // unless a button or a clip acting as one is above it.
     DisplayObject* fieldAt(DisplayObject& obj, double x, double y, bool focusable);
+    DisplayObject* interactiveAt(DisplayObject& obj, double x, double y, bool focusable);
     // The mouse wheel scrolls the field under the pointer.
     void wheelOverField(int lines);
     // The field a press went into: while the button is held, moving the
