@@ -369,5 +369,24 @@ TEST(TextTyping, AButtonOverTheFieldTakesThePress) {
     }
 }
 
+// Tab walks the field and a clip acting as a button below it; the clip
+// gaining the keyboard focus hears onRollOver after the focus moved, and
+// onRollOut once it loses it.
+TEST(TextTyping, ButtonsTabbedToRollOver) {
+    const std::string script =
+        "_root.createEmptyMovieClip('m', 10); m.beginFill(0); m.moveTo(0, 100); m.lineTo(40, 100);"
+        "m.lineTo(40, 140); m.lineTo(0, 140); m.endFill(); m.onPress = function() {};"
+        "m.onRollOver = function() { trace('over'); }; m.onRollOut = function() { trace('out'); };"
+        "Selection.addListener({onSetFocus: function(o, n) { trace('sel ' + n); }});";
+    const Events tabs = [](Player& p) {
+        for (int i = 0; i < 3; ++i) {
+            p.keyDown(9, 9);
+            p.keyUp(9, 9);
+        }
+    };
+    EXPECT_EQ(typed(typingMovie(script, "ab"), tabs),
+              "sel _level0.tf\nsel _level0.m\nover\nsel _level0.tf\nout\nend ab 0 2\n");
+}
+
 }  // namespace
 }  // namespace swf
