@@ -118,7 +118,7 @@ bool DisplayClip::scrollToCaret() {
     EditTextObject* t = editText();
     if (!t) return false;
     TextMetrics m;
-    measureField(m);
+    measureField(m, true);
     addCaretLine(m, document().text());
     const int lines = int(m.lineStarts.size());
     if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return false;
@@ -172,7 +172,7 @@ int DisplayClip::fieldIndexAt(double x, double y) {
     EditTextObject* t = editText();
     if (!t) return 0;
     TextMetrics m;
-    measureField(m);
+    measureField(m, true);
     addCaretLine(m, document().text());
     const int lines = int(m.lineStarts.size());
     if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return document().length();
