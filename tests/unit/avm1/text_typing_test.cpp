@@ -138,6 +138,13 @@ TEST(TextTyping, ReadersEditTheFocusedInputField) {
          "changed bc 0\nchanged bca 3\nend bca 3 3\n"},
         {"paste from System.setClipboard", focus + "System.setClipboard('hey');", "",
          keys({T::Paste}), "changed hey 3\nend hey 3 3\n"},
+        {"a long paste is cut to maxChars",
+         focus + "var s = ''; var i = 0; while (i < 2000) { s = s + 'xyzxyzxyz '; i = i + 1; } "
+                 "System.setClipboard(s);"
+                 "tf.maxChars = 5;",
+         "", keys({T::Paste, T::Paste}), "changed xyzxy 5\nend xyzxy 5 5\n"},
+        {"System.setClipboard takes any value as a string", focus + "System.setClipboard(12);", "",
+         keys({T::Paste}), "changed 12 2\nend 12 2 2\n"},
         {"copy changes nothing", focus, "abc", keys({T::Copy, T::MoveTextEnd, T::Paste}),
          "changed abcabc 6\nend abcabc 6 6\n"},
         {"End of a wrapped line", focus + "tf.wordWrap = true; Selection.setSelection(2, 2);",
