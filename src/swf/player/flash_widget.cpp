@@ -1,6 +1,8 @@
 #include "swf/player/flash_widget.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -222,7 +224,14 @@ void FlashWidget::keyPressEvent(QKeyEvent* event) {
         // characters typed (after the key listeners heard the key, as Flash
         // tells them before the field changes).
         if (const std::optional<TextControl> code = textControlFor(*event)) {
+            // The movie's clipboard is the system's: Paste takes what is
+            // there, Copy and Cut put the selection there.
+            QClipboard* system = QGuiApplication::clipboard();
+            const bool clip = *code == TextControl::Copy || *code == TextControl::Cut || *code == TextControl::Paste;
+            if (clip && system) d->player->setClipboardText(system->text());
             d->player->textControl(*code);
+            if (clip && system && d->player->clipboardText() != system->text())
+                system->setText(d->player->clipboardText());
         } else {
             for (const char32_t c : typedText(*event).toStdU32String()) d->player->textInput(c);
         }

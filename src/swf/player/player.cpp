@@ -419,6 +419,14 @@ void Player::textControl(TextControl code) {
     if (stage_ && started_) stage_->textControl(code);
 }
 
+QString Player::clipboardText() const {
+    return scriptHost_ ? QString::fromStdString(scriptHost_->clipboardText()) : QString();
+}
+
+void Player::setClipboardText(const QString& text) {
+    if (scriptHost_) scriptHost_->setClipboardText(text.toStdString());
+}
+
 bool Player::cursorOverButton() const { return stage_ && stage_->overButton(); }
 
 bool Player::pointerHidden() const { return scriptHost_ && scriptHost_->pointerHidden(); }

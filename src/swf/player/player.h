@@ -123,6 +123,9 @@ class Player {
     // Typing into the focused text field: a character, or an editing key.
     void textInput(char32_t codepoint);
     void textControl(TextControl code);
+    // The movie's clipboard (Copy, Cut, Paste, System.setClipboard).
+    QString clipboardText() const;
+    void setClipboardText(const QString& text);
     bool cursorOverButton() const;
     // The movie hid the pointer (Mouse.hide()): the window shows none.
     bool pointerHidden() const;

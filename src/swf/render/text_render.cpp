@@ -594,7 +594,7 @@ std::vector<Piece> layoutField(const EditTextObject& field,
             if (line.align == 1) x = right - w;
             else if (line.align == 2) x = left + (std::max(0.0, right - left) - w) / 2;
             std::vector<double> edges{x};
-            for (const Piece& pc : line.pieces) {
+            for (const Piece& pc : metrics->wantEdges ? line.pieces : std::vector<Piece>{}) {
                 if (pc.text.isEmpty() && pc.width > 0) {
                     edges.push_back(edges.back() + pc.width);  // a tab to its stop
                     continue;
@@ -685,6 +685,7 @@ void drawSelection(QPainter& p, const QTransform& t, const EditTextObject& field
     const int begin = std::min(sel.anchor, sel.caret), end = std::max(sel.anchor, sel.caret);
     if (begin == end && !sel.caretShown) return;
     TextMetrics m;
+    m.wantEdges = true;
     layoutField(field, boundText, layout, &m);
     const DefineEditText& def = field.props();
     const int lines = int(m.lineStarts.size());

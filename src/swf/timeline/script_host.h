@@ -126,6 +126,10 @@ class ScriptHost {
     // The left button went down at a stage point (twips), before any clip or
     // button hears it: the keyboard focus follows the press.
     virtual void pointerPressed(double stageX, double stageY) { (void)stageX, (void)stageY; }
+    // What a reader's Copy or Cut (or System.setClipboard) left for Paste,
+    // UTF-8: the embedder hands it to the system's clipboard and back.
+    virtual std::string clipboardText() const { return {}; }
+    virtual void setClipboardText(const std::string& text) { (void)text; }
 
     // True when a movie clip has an unload handler a script gave it (onUnload),
     // which delays its removal (see DisplayObject::pendingRemoval).

@@ -32,8 +32,10 @@ struct TextMetrics {
     std::vector<double> lineHeights;  // ascent + descent + leading per line
     std::vector<double> lineLeadings;
     // Per line, for the caret: the index in the field's text of its first
-    // character, and the x (field space, twips, unscrolled) of every edge
+    // character, and, when asked for with wantEdges (a measure of every
+    // character), the x (field space, twips, unscrolled) of every edge
     // between its characters, from the first one's left to the last one's right.
+    bool wantEdges = false;
     std::vector<int> lineStarts;
     std::vector<std::vector<double>> lineEdges;
 };

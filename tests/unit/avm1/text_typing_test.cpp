@@ -138,6 +138,13 @@ TEST(TextTyping, ReadersEditTheFocusedInputField) {
          "changed bc 0\nchanged bca 3\nend bca 3 3\n"},
         {"paste from System.setClipboard", focus + "System.setClipboard('hey');", "",
          keys({T::Paste}), "changed hey 3\nend hey 3 3\n"},
+        {"a long paste is cut to maxChars",
+         focus + "var s = ''; var i = 0; while (i < 2000) { s = s + 'xyzxyzxyz '; i = i + 1; } "
+                 "System.setClipboard(s);"
+                 "tf.maxChars = 5;",
+         "", keys({T::Paste, T::Paste}), "changed xyzxy 5\nend xyzxy 5 5\n"},
+        {"System.setClipboard takes any value as a string", focus + "System.setClipboard(12);", "",
+         keys({T::Paste}), "changed 12 2\nend 12 2 2\n"},
         {"copy changes nothing", focus, "abc", keys({T::Copy, T::MoveTextEnd, T::Paste}),
          "changed abcabc 6\nend abcabc 6 6\n"},
         {"End of a wrapped line", focus + "tf.wordWrap = true; Selection.setSelection(2, 2);",
@@ -344,6 +351,48 @@ TEST(TextTyping, TheCaretAfterALastNewParagraph) {
     auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
     EXPECT_TRUE(dark(1, 30) || dark(2, 30));
     EXPECT_FALSE(dark(1, 10) || dark(2, 10) || dark(3, 10));
+}
+
+// A clip that acts as a button over the field takes the press for itself:
+// the field gets no focus where the clip covers it (its left half).
+TEST(TextTyping, AButtonOverTheFieldTakesThePress) {
+    const std::string script =
+        "tf.onSetFocus = function() { trace('focus'); };"
+        "_root.createEmptyMovieClip('cover', 10); cover.beginFill(0xff0000); cover.moveTo(0, 0);"
+        "cover.lineTo(50, 0); cover.lineTo(50, 30); cover.lineTo(0, 30); cover.endFill();"
+        "cover.onPress = function() { trace('press'); };";
+    const std::pair<double, const char*> cases[] = {{25, "press\nend abcdef -1 -1\n"},
+                                                    {75, "focus\nend abcdef 6 6\n"}};
+    for (const auto& [x, traced] : cases) {
+        std::string log;
+        auto player = testing::startPlayer(typingMovie(script, "abcdef"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        player->stage()->mouseMove(x * 20, 200);
+        player->stage()->mouseDown(x * 20, 200);
+        player->stage()->mouseUp(x * 20, 200);
+        player->runFrame();
+        EXPECT_EQ(log, traced) << x;
+    }
+}
+
+// Tab walks the field and a clip acting as a button below it; the clip
+// gaining the keyboard focus hears onRollOver after the focus moved, and
+// onRollOut once it loses it.
+TEST(TextTyping, ButtonsTabbedToRollOver) {
+    const std::string script =
+        "_root.createEmptyMovieClip('m', 10); m.beginFill(0); m.moveTo(0, 100); m.lineTo(40, 100);"
+        "m.lineTo(40, 140); m.lineTo(0, 140); m.endFill(); m.onPress = function() {};"
+        "m.onRollOver = function() { trace('over'); }; m.onRollOut = function() { trace('out'); };"
+        "Selection.addListener({onSetFocus: function(o, n) { trace('sel ' + n); }});";
+    const Events tabs = [](Player& p) {
+        for (int i = 0; i < 3; ++i) {
+            p.keyDown(9, 9);
+            p.keyUp(9, 9);
+        }
+    };
+    EXPECT_EQ(typed(typingMovie(script, "ab"), tabs),
+              "sel _level0.tf\nsel _level0.m\nover\nsel _level0.tf\nout\nend ab 0 2\n");
 }
 
 }  // namespace

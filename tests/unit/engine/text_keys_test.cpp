@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,9 +94,18 @@ TEST(TextKeys, TheWindowTypesIntoTheFocusedField) {
     w.player()->runFrame();
     QTest::keyClicks(&w, QStringLiteral("hi"));
     QTest::keyClick(&w, Qt::Key_Backspace);
+    // The system's clipboard: Paste takes from it, Copy puts the selection there.
+    QGuiApplication::clipboard()->setText(QStringLiteral("yo"));
+    QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "hyo");
     QTest::keyClick(&w, Qt::Key_Tab);
-    EXPECT_EQ(log,
-              "key 72\nchanged h\nkey 73\nchanged hi\nkey 8\nchanged h\nkey 9\ntf2 after tf\n");
+    // (Ctrl, 17, goes down before each shortcut's letter.)
+    EXPECT_EQ(
+        log,
+        "key 72\nchanged h\nkey 73\nchanged hi\nkey 8\nchanged h\nkey 17\nkey 86\nchanged hyo\n"
+        "key 17\nkey 65\nkey 17\nkey 67\nkey 9\ntf2 after tf\n");
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ private:
     bool getVideoProperty(Vm& vm, const QString& name, Value& out);
     bool setVideoProperty(Vm& vm, const QString& name, const Value& v);
     // The field's text laid out as drawn: the bound variable's when bound.
-    void measureField(TextMetrics& out);
+    // With `edges`, every character's place too (for the caret).
+    void measureField(TextMetrics& out, bool edges = false);
     bool getButtonLikeProperty(Vm& vm, const QString& name, Value& out);
     bool setButtonLikeProperty(Vm& vm, const QString& name, const Value& v);
 

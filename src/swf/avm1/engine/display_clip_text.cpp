@@ -621,8 +621,9 @@ bool DisplayClip::setTextProperty(Vm& vm, const QString& name, const Value& v) {
     return true;
 }
 
-void DisplayClip::measureField(TextMetrics& out) {
+void DisplayClip::measureField(TextMetrics& out, bool edges) {
     out = {};
+    out.wantEdges = edges;
     EditTextObject* t = editText();
     Stage* stage = engine_.stage();
     ShapeQuery* q = stage ? stage->shapeQuery() : nullptr;

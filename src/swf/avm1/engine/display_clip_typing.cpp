@@ -106,7 +106,9 @@ bool DisplayClip::wheelScrollField(Vm& vm, int lines) {
     if (!t || !text_.mouseWheelEnabled || lines == 0) return false;
     Value maxValue;
     getTextProperty(vm, QStringLiteral("maxscroll"), maxValue);
-    const int hi = maxValue.isNumber() ? int(std::clamp(maxValue.asNumber(), 1.0, 1e6)) : 1;
+    const int hi = maxValue.isNumber() && std::isfinite(maxValue.asNumber())
+                       ? int(std::clamp(maxValue.asNumber(), 1.0, 1e6))
+                       : 1;
     const int to = std::clamp(t->scrollV - std::clamp(lines, -100000, 100000), 1, hi);
     if (to == t->scrollV) return false;
     t->scrollV = to;
@@ -118,7 +120,7 @@ bool DisplayClip::scrollToCaret() {
     EditTextObject* t = editText();
     if (!t) return false;
     TextMetrics m;
-    measureField(m);
+    measureField(m, true);
     addCaretLine(m, document().text());
     const int lines = int(m.lineStarts.size());
     if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return false;
@@ -153,13 +155,13 @@ bool DisplayClip::scrollToCaret() {
         const double left = d.bounds.xMin + 40 + scrollH * 20.0;
         const double right = d.bounds.xMax - 40 + scrollH * 20.0;
         // Kept within whole pixels a field can scroll by before turning into an int.
-        auto pixels = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+        auto pixels = [](double v) { return std::isfinite(v) ? int(std::clamp(v, -1e6, 1e6)) : 0; };
         if (x < left)
             scrollH = pixels(std::floor((x - d.bounds.xMin - 40) / 20.0));
         else if (x > right)
             scrollH = pixels(std::ceil((x - d.bounds.xMax + 40) / 20.0));
         const double over = std::round((m.width - (d.bounds.width() - 80)) / 20.0);
-        scrollH = std::clamp(scrollH, 0, std::max(0, int(std::clamp(over, 0.0, 1e6))));
+        scrollH = std::clamp(scrollH, 0, std::max(0, pixels(over)));
     }
     if (first + 1 == t->scrollV && scrollH == t->scrollH) return false;
     t->scrollV = first + 1;
@@ -172,7 +174,7 @@ int DisplayClip::fieldIndexAt(double x, double y) {
     EditTextObject* t = editText();
     if (!t) return 0;
     TextMetrics m;
-    measureField(m);
+    measureField(m, true);
     addCaretLine(m, document().text());
     const int lines = int(m.lineStarts.size());
     if (lines == 0 || m.lineHeights.size() != m.lineStarts.size()) return document().length();

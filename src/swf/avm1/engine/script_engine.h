@@ -77,6 +77,8 @@ public:
     void textInput(char32_t codepoint) override;
     void textControl(TextControl code) override;
     void pointerPressed(double stageX, double stageY) override;
+    std::string clipboardText() const override { return clipboard_.toStdString(); }
+    void setClipboardText(const std::string& text) override { clipboard_ = QString::fromStdString(text); }
     bool clipIsButton(const MovieClip& clip) const override;
     const DisplayObject* hitAreaOf(const MovieClip& clip) const override;
     bool hasUnloadHandler(const MovieClip& clip) const override;
@@ -203,8 +205,10 @@ private:
     // broadcastMessage(name, field) from the field: its own handler, then
     // its listeners'.
     void fieldEvent(DisplayClip& field, const QString& name);
-    // The topmost text field under a stage point (that can take the focus).
+    // The topmost text field under a stage point (that can take the focus),
+    // unless a button or a clip acting as one is above it.
     DisplayObject* fieldAt(DisplayObject& obj, double x, double y, bool focusable);
+    DisplayObject* interactiveAt(DisplayObject& obj, double x, double y, bool focusable);
     // The mouse wheel scrolls the field under the pointer.
     void wheelOverField(int lines);
     // The field a press went into: while the button is held, moving the

@@ -164,7 +164,20 @@ void ScriptEngine::tabFocus(bool backwards) {
             next = backwards ? n - 1 : 0;
         else
             next = ((at - stops.begin()) + (backwards ? n - 1 : 1)) % n;
-        moveFocus(stops[size_t(next)].obj);
+        DisplayObject* target = stops[size_t(next)].obj;
+        if (target == current.get()) return;
+        moveFocus(target);
+        // A button (or a clip acting as one) that gains the keyboard focus
+        // hears onRollOver, as it does when the mouse comes over it, and the
+        // one losing it onRollOut.
+        auto buttonLike = [&](DisplayObject* o) -> DisplayClip* {
+            if (!o || o->removed()) return nullptr;
+            const bool button = o->kind() == DisplayKind::Button ||
+                                (o->kind() == DisplayKind::MovieClip && clipIsButton(static_cast<const MovieClip&>(*o)));
+            return button ? clipFor(o) : nullptr;
+        };
+        if (DisplayClip* old = buttonLike(current.get())) callMethod(*vm_, old, QStringLiteral("onRollOut"), {});
+        if (DisplayClip* now = buttonLike(target)) callMethod(*vm_, now, QStringLiteral("onRollOver"), {});
     });
 }
 

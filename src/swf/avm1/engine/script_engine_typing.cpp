@@ -8,6 +8,7 @@
 #include "script_engine.h"
 #include "script_entry.h"
 #include "swf/avm1/vm.h"
+#include "swf/timeline/button_object.h"
 #include "swf/timeline/movie_clip.h"
 #include "swf/timeline/stage.h"
 
@@ -64,19 +65,32 @@ void ScriptEngine::textControl(TextControl code) {
 }
 
 DisplayObject* ScriptEngine::fieldAt(DisplayObject& obj, double x, double y, bool focusable) {
+    DisplayObject* top = interactiveAt(obj, x, y, focusable);
+    return top && top->kind() == DisplayKind::EditText ? top : nullptr;
+}
+
+DisplayObject* ScriptEngine::interactiveAt(DisplayObject& obj, double x, double y, bool focusable) {
     if (obj.removed() || !obj.visible()) return nullptr;
     if (obj.kind() == DisplayKind::EditText) {
         DisplayClip* clip = clipFor(&obj);
         if (!clip || (focusable && !canTakeFocus(*clip))) return nullptr;
         return stage_->hitTestPoint(obj, x, y, false) ? &obj : nullptr;
     }
+    // A button, or a clip that acts as one, takes the mouse for all it holds.
+    if (obj.kind() == DisplayKind::Button)
+        return static_cast<ButtonObject&>(obj).enabled && stage_->hitTestPoint(obj, x, y, true)
+                   ? &obj
+                   : nullptr;
     if (obj.kind() != DisplayKind::MovieClip) return nullptr;
+    auto& mc = static_cast<MovieClip&>(obj);
+    if (obj.parent() && clipIsButton(mc))
+        return stage_->hitTestPoint(obj, x, y, true) ? &obj : nullptr;
     // The one drawn last, on top, wins.
     DisplayObject* top = nullptr;
     std::vector<DisplayObjectPtr> kids;
-    for (const auto& [d, c] : static_cast<MovieClip&>(obj).children().items()) kids.push_back(c);
+    for (const auto& [d, c] : mc.children().items()) kids.push_back(c);
     for (const DisplayObjectPtr& k : kids)
-        if (DisplayObject* hit = fieldAt(*k, x, y, focusable)) top = hit;
+        if (DisplayObject* hit = interactiveAt(*k, x, y, focusable)) top = hit;
     return top;
 }
 
