@@ -175,5 +175,60 @@ TEST(Avm1FrameOrder, GotosFromScriptsQueueOnlyTheTargetFrame) {
     }
 }
 
+swfw::Bytes targetPath(const std::string& t) {
+    swfw::Bytes b(t.begin(), t.end());
+    b.push_back(0);
+    return b;
+}
+
+// A clip's frame script that sends its parent to a frame without the clip:
+// through a timeline action under tellTarget the rest of the list still runs,
+// through a method call it stops there. Either way the parent's new frame
+// script runs after the clip's list.
+TEST(Avm1FrameOrder, AScriptWhoseGotoRemovesItsClipRunsOnOnlyAfterTimelineActions) {
+    struct Case {
+        swfw::Actions goTo;
+        bool runsOn;
+    };
+    auto told = [](const std::string& path, const swfw::Actions& inner) {
+        swfw::Actions a;
+        a.op(0x8B, targetPath(path)).append(inner).op(0x8B, targetPath(""));
+        return a;
+    };
+    swfw::Actions frame2;
+    frame2.gotoFrame(1);
+    swfw::Actions next;
+    next.nextFrame();
+    swfw::Actions label;
+    label.gotoLabel("two");
+    swfw::Actions method;
+    method.pushNumber(2).pushNumber(1).pushString("_parent").getVariable().pushString(
+        "gotoAndStop");
+    method.op(0x52).pop();
+    const std::vector<Case> cases = {
+        {told("_parent", frame2), true}, {told("..", frame2), true},     {told("/", frame2), true},
+        {told("_root", next), true},     {told("_level0", label), true}, {method, false},
+    };
+    for (int version : {5, 6, 7}) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            swfw::Actions a;
+            a.pushString("start").trace().append(cases[i].goTo).pushString("after").trace();
+            const swfw::TagList tags = {
+                swfw::defineSprite(1, {swfw::doAction(a), swfw::showFrame()}),
+                swfw::placeObject2(namedPlace(1, 1, "c"), version),
+                swfw::doScript("stop(); trace('root f1');"),
+                swfw::showFrame(),
+                swfw::frameLabel("two"),
+                swfw::removeObject2(1),
+                swfw::doScript("trace('root f2');"),
+                swfw::showFrame()};
+            EXPECT_EQ(playedFrames(tags, 2, version),
+                      cases[i].runsOn ? "--\nstart\nafter\nroot f1\nroot f2\n--\n"
+                                      : "--\nstart\nroot f1\nroot f2\n--\n")
+                << "SWF " << version << " case " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace swf
