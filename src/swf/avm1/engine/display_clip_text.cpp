@@ -117,6 +117,10 @@ bool DisplayClip::syncBoundText(Vm& vm, bool anyOwner) {
 void DisplayClip::setFieldText(const QString& text, bool html) {
     if (!editText()) return;
     TextDocument& doc = document();
+    // The markup reader of movies before SWF 8 starts every paragraph at the
+    // left, whatever align the field was defined with, and the field keeps
+    // that align for the text it gets after.
+    if (html && swfVersion() < 8) doc.newFormat.p.align = 0;
     if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, swfVersion());
     else doc.setText(text);
     documentChanged();
@@ -153,6 +157,9 @@ TextDocument& DisplayClip::document() const {
     // An HTML field's markup says itself what is bold or italic; only plain
     // fields take the style of their font.
     if (t->html()) f.c.bold = f.c.italic = false;
+    // A field defined as HTML leaves its defined align to its markup: only a
+    // SWF 8 movie's field with text of its own takes it.
+    if (d.html && (swfVersion() < 8 || d.initialText.value_or(std::string()).empty())) f.p.align = 0;
     doc.newFormat = f;
     text_.html = t->html();
     const QString s = fromStd(t->text());
@@ -316,6 +323,7 @@ void DisplayClip::applyFieldFormat(Vm& vm, Object* format, int begin, int end, b
 
 void DisplayClip::setStyledSource(Vm& vm, const QString& source) {
     const StyleList list = styles(vm);
+    if (swfVersion() < 8) document().newFormat.p.align = 0;
     document().setHtml(source, editText()->props().multiline, text_.condenseWhite, swfVersion(), &list);
     text_.styledSource = source;
     documentChanged();
