@@ -59,13 +59,19 @@ Object* resolveOwner(Vm& vm, ClipObject* parent, const QString& var, QString& na
     if (cut < 0 || !o) return o;
     const QString path = var.left(cut);
     int i = 0;
-    if (path.startsWith(u'/')) {
+    if (var.startsWith(u'/')) {
         o = parent->rootClip(vm);
         i = 1;
     }
     // Each segment is a clip or an object found by name; depth is bounded by
-    // the path's length.
-    const QStringList parts = path.mid(i).split(QRegularExpression(QStringLiteral("[./:]")), Qt::SkipEmptyParts);
+    // the path's length. Slash paths name the parent "..", as
+    // "../:v" and "../v" do in Flash 4 variable names; dots part names
+    // within a slash segment.
+    QStringList parts;
+    for (const QString& slashSeg : path.mid(i).split(QRegularExpression(QStringLiteral("[/:]")), Qt::SkipEmptyParts)) {
+        if (slashSeg == u"..") parts.append(QStringLiteral("_parent"));
+        else parts.append(slashSeg.split(u'.', Qt::SkipEmptyParts));
+    }
     for (const QString& seg : parts) {
         if (!o) return nullptr;
         ClipObject* clip = o->asClip();
