@@ -640,8 +640,18 @@ void DisplayClip::measureField(TextMetrics& out) {
     EditTextObject* t = editText();
     Stage* stage = engine_.stage();
     ShapeQuery* q = stage ? stage->shapeQuery() : nullptr;
+    if (!t || !q) return;
     // Its fonts are those of the movie it was defined in.
-    if (!t || !q || !q->measureText(*t, engine_.boundText(*t), glue::homeOf(t, *stage), out)) out = {};
+    const std::optional<std::string> bound = engine_.boundText(*t);
+    if (!q->measureText(*t, bound, glue::homeOf(t, *stage), out)) out = {};
+    // A dynamic field without a character has no line to measure: its text
+    // is 0 high and autoSize folds it to its gutters. An input field keeps
+    // its empty line, where the caret stands.
+    const bool empty = bound ? bound->empty() : document().length() == 0;
+    if (empty && t->props().readOnly) {
+        for (double& h : out.lineHeights) h = 0;
+        for (double& l : out.lineLeadings) l = 0;
+    }
 }
 
 void DisplayClip::fitField() {
