@@ -59,13 +59,19 @@ Object* resolveOwner(Vm& vm, ClipObject* parent, const QString& var, QString& na
     if (cut < 0 || !o) return o;
     const QString path = var.left(cut);
     int i = 0;
-    if (path.startsWith(u'/')) {
+    if (var.startsWith(u'/')) {
         o = parent->rootClip(vm);
         i = 1;
     }
     // Each segment is a clip or an object found by name; depth is bounded by
-    // the path's length.
-    const QStringList parts = path.mid(i).split(QRegularExpression(QStringLiteral("[./:]")), Qt::SkipEmptyParts);
+    // the path's length. Slash paths name the parent "..", as
+    // "../:v" and "../v" do in Flash 4 variable names; dots part names
+    // within a slash segment.
+    QStringList parts;
+    for (const QString& slashSeg : path.mid(i).split(QRegularExpression(QStringLiteral("[/:]")), Qt::SkipEmptyParts)) {
+        if (slashSeg == u"..") parts.append(QStringLiteral("_parent"));
+        else parts.append(slashSeg.split(u'.', Qt::SkipEmptyParts));
+    }
     for (const QString& seg : parts) {
         if (!o) return nullptr;
         ClipObject* clip = o->asClip();
@@ -117,6 +123,10 @@ bool DisplayClip::syncBoundText(Vm& vm, bool anyOwner) {
 void DisplayClip::setFieldText(const QString& text, bool html) {
     if (!editText()) return;
     TextDocument& doc = document();
+    // The markup reader of movies before SWF 8 starts every paragraph at the
+    // left, whatever align the field was defined with, and the field keeps
+    // that align for the text it gets after.
+    if (html && swfVersion() < 8) doc.newFormat.p.align = 0;
     if (html) doc.setHtml(text, editText()->props().multiline, text_.condenseWhite, swfVersion());
     else doc.setText(text);
     documentChanged();
@@ -153,6 +163,9 @@ TextDocument& DisplayClip::document() const {
     // An HTML field's markup says itself what is bold or italic; only plain
     // fields take the style of their font.
     if (t->html()) f.c.bold = f.c.italic = false;
+    // A field defined as HTML leaves its defined align to its markup: only a
+    // SWF 8 movie's field with text of its own takes it.
+    if (d.html && (swfVersion() < 8 || d.initialText.value_or(std::string()).empty())) f.p.align = 0;
     doc.newFormat = f;
     text_.html = t->html();
     const QString s = fromStd(t->text());
@@ -316,6 +329,7 @@ void DisplayClip::applyFieldFormat(Vm& vm, Object* format, int begin, int end, b
 
 void DisplayClip::setStyledSource(Vm& vm, const QString& source) {
     const StyleList list = styles(vm);
+    if (swfVersion() < 8) document().newFormat.p.align = 0;
     document().setHtml(source, editText()->props().multiline, text_.condenseWhite, swfVersion(), &list);
     text_.styledSource = source;
     documentChanged();
@@ -627,8 +641,18 @@ void DisplayClip::measureField(TextMetrics& out, bool edges) {
     EditTextObject* t = editText();
     Stage* stage = engine_.stage();
     ShapeQuery* q = stage ? stage->shapeQuery() : nullptr;
+    if (!t || !q) return;
     // Its fonts are those of the movie it was defined in.
-    if (!t || !q || !q->measureText(*t, engine_.boundText(*t), glue::homeOf(t, *stage), out)) out = {};
+    const std::optional<std::string> bound = engine_.boundText(*t);
+    if (!q->measureText(*t, bound, glue::homeOf(t, *stage), out)) out = {};
+    // A dynamic field without a character has no line to measure: its text
+    // is 0 high and autoSize folds it to its gutters. An input field keeps
+    // its empty line, where the caret stands.
+    const bool empty = bound ? bound->empty() : document().length() == 0;
+    if (empty && t->props().readOnly) {
+        for (double& h : out.lineHeights) h = 0;
+        for (double& l : out.lineLeadings) l = 0;
+    }
 }
 
 void DisplayClip::fitField() {
