@@ -101,5 +101,43 @@ TEST(Avm1MovieClipLoader, EventsComeBetweenTheFrameScriptsAsThePlayerRunsThem) {
     }
 }
 
+// loadClip's target: a clip, a path to one from the calling timeline, or a
+// level by number or name; what comes in replaces what the target showed.
+TEST(Avm1MovieClipLoader, TheTargetIsAClipAPathOrALevel) {
+    const struct {
+        const char* target;
+        const char* expected;
+    } cases[] = {
+        {"content",
+         "true\n|\nloadee _level0.content\nmain 2\ninit _level0.content\n|\nmain 3\n|\n"},
+        {"'content'",
+         "true\n|\nloadee _level0.content\nmain 2\ninit _level0.content\n|\nmain 3\n|\n"},
+        {"'_level0.content'",
+         "true\n|\nloadee _level0.content\nmain 2\ninit _level0.content\n|\nmain 3\n|\n"},
+        {"'/content'",
+         "true\n|\nloadee _level0.content\nmain 2\ninit _level0.content\n|\nmain 3\n|\n"},
+        {"0", "true\n|\nloadee _level0\ninit _level0\n|\n|\n"},
+        {"'_level0'", "true\n|\nloadee _level0\ninit _level0\n|\n|\n"},
+        {"undefined", "false\n|\nmain 2\n|\nmain 3\n|\n"},
+        {"null", "false\n|\nmain 2\n|\nmain 3\n|\n"},
+    };
+    const swfw::TagList child = {swfw::doScript("trace('loadee ' + this); stop();"),
+                                 swfw::showFrame()};
+    for (const auto& c : cases) {
+        const swfw::TagList main = {
+            swfw::doScript(
+                std::string("createEmptyMovieClip('content', 1); var m = new MovieClipLoader();"
+                            "m.onLoadInit = function(t) { trace('init ' + t); };"
+                            "trace(m.loadClip('child.swf', ") +
+                c.target + "));"),
+            swfw::showFrame(),
+            swfw::doScript("trace('main 2');"),
+            swfw::showFrame(),
+            swfw::doScript("trace('main 3'); stop();"),
+            swfw::showFrame()};
+        EXPECT_EQ(playLoading(8, main, child, 3), c.expected) << c.target;
+    }
+}
+
 }  // namespace
 }  // namespace swf
