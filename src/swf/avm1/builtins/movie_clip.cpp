@@ -122,7 +122,8 @@ Value mcDuplicateMovieClip(NativeCall& c) {
     const QString name = stringArg(c, 0);
     const int depth = depthArg(c, 1);
     ClipObject* r = clip->duplicate(c.vm, name, depth, objectArg(c, 2));
-    return r ? Value(r) : Value();
+    // The copy is made in every version, but only SWF 6 and later are handed it.
+    return r && c.vm.swfVersion() >= 6 ? Value(r) : Value();
 }
 
 Value mcRemoveMovieClip(NativeCall& c) {

@@ -321,7 +321,13 @@ Value DisplayClip::property(Vm& vm, DisplayProperty p) {
             return Value(p == DisplayProperty::FramesLoaded ? -1 : 0);
         if (loadState_ == LoadState::Unloaded) return Value(0);
         return ClipObject::property(vm, p);
-    case DisplayProperty::DropTarget: return Value(engine_.dropTarget(this));
+    case DisplayProperty::DropTarget: {
+        // Before SWF 6 a clip dropped on nothing (or never dragged) has no
+        // drop target at all rather than an empty path.
+        const QString target = engine_.dropTarget(this);
+        if (target.isEmpty() && vm.swfVersion() <= 5) return Value();
+        return Value(target);
+    }
     case DisplayProperty::Url: return Value(movieUrl());
     case DisplayProperty::HighQuality: {
         // The old three-step view of _quality: LOW is 0, BEST 2, the rest 1.
