@@ -68,7 +68,8 @@ QString attr(const QString& tag, const char* name) {
     QString key = QString::fromLatin1(name);
     // A whole attribute name: "indent" is not the end of "blockindent".
     int i = tag.indexOf(key + QLatin1Char('='), 0, Qt::CaseInsensitive);
-    while (i > 0 && !tag[i - 1].isSpace()) i = tag.indexOf(key + QLatin1Char('='), i + 1, Qt::CaseInsensitive);
+    while (i > 0 && !tag[i - 1].isSpace())
+        i = tag.indexOf(key + QLatin1Char('='), i + 1, Qt::CaseInsensitive);
     if (i < 0) return {};
     i += key.size() + 1;
     if (i >= tag.size()) return {};
@@ -232,7 +233,8 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
                 if (!kern.isEmpty()) f.kerning = kern.toInt() != 0;
                 bool spacingOk = false;
                 const double spacing = attr(tag, "letterspacing").toDouble(&spacingOk);
-                if (spacingOk && std::isfinite(spacing)) f.letterSpacing = std::clamp(spacing, -1000.0, 1000.0) * 20;
+                if (spacingOk && std::isfinite(spacing))
+                    f.letterSpacing = std::clamp(spacing, -1000.0, 1000.0) * 20;
                 QString color = attr(tag, "color");
                 if (color.startsWith(QLatin1Char('#')) && color.size() >= 7) {
                     uint v = color.mid(1, 6).toUInt(nullptr, 16);
@@ -251,15 +253,33 @@ std::vector<TextParagraph> parseFieldText(const QString& text, bool html, const 
 }
 
 QFont deviceFont(const QString& name, double pixelSize, bool bold, bool italic) {
-    QString family = name;
-    if (name == QStringLiteral("_sans") || name.isEmpty())
-        family = QStringLiteral("DejaVu Sans");
-    else if (name == QStringLiteral("_serif"))
-        family = QStringLiteral("DejaVu Serif");
-    else if (name == QStringLiteral("_typewriter"))
-        family = QStringLiteral("DejaVu Sans Mono");
+    // The reference player's device fonts are the Windows core fonts; the
+    // Liberation families share their advance widths, so lines measure and
+    // wrap where the player's do. DejaVu stands in where they are missing.
+    static const struct {
+        const char* name;
+        const char* family;
+        const char* fallback;
+    } faces[] = {{"_serif", "Liberation Serif", "DejaVu Serif"},
+                 {"Times New Roman", "Liberation Serif", "DejaVu Serif"},
+                 {"Times", "Liberation Serif", "DejaVu Serif"},
+                 {"_sans", "Liberation Sans", "DejaVu Sans"},
+                 {"Arial", "Liberation Sans", "DejaVu Sans"},
+                 {"Helvetica", "Liberation Sans", "DejaVu Sans"},
+                 {"_typewriter", "Liberation Mono", "DejaVu Sans Mono"},
+                 {"Courier New", "Liberation Mono", "DejaVu Sans Mono"},
+                 {"Courier", "Liberation Mono", "DejaVu Sans Mono"}};
+    QStringList families;
+    for (const auto& face : faces) {
+        if (name.compare(QLatin1String(face.name), Qt::CaseInsensitive) == 0) {
+            families = {QString::fromLatin1(face.family), QString::fromLatin1(face.fallback)};
+            break;
+        }
+    }
+    if (families.isEmpty()) families = {name.isEmpty() ? QStringLiteral("Liberation Sans") : name};
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("WenQuanYi Micro Hei");
     QFont f;
-    f.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setFamilies(families);
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     f.setBold(bold);
     f.setItalic(italic);
@@ -577,7 +597,8 @@ std::vector<Piece> layoutField(const EditTextObject& field,
         for (const Line& line : lines) {
             // A left-aligned line measures its trailing spaces too (the one
             // a wrap leaves at its end); other alignments leave them out.
-            metrics->width = std::max(metrics->width, line.align == 0 ? line.width : visibleWidth(line));
+            metrics->width =
+                std::max(metrics->width, line.align == 0 ? line.width : visibleWidth(line));
             metrics->lineHeights.push_back(line.ascent + line.descent + line.leading);
             metrics->lineLeadings.push_back(line.leading);
         }
@@ -591,8 +612,10 @@ std::vector<Piece> layoutField(const EditTextObject& field,
             const auto [left, right] = spans[li];
             double x = left;
             const double w = visibleWidth(line);
-            if (line.align == 1) x = right - w;
-            else if (line.align == 2) x = left + (std::max(0.0, right - left) - w) / 2;
+            if (line.align == 1)
+                x = right - w;
+            else if (line.align == 2)
+                x = left + (std::max(0.0, right - left) - w) / 2;
             std::vector<double> edges{x};
             for (const Piece& pc : metrics->wantEdges ? line.pieces : std::vector<Piece>{}) {
                 if (pc.text.isEmpty() && pc.width > 0) {
@@ -689,13 +712,15 @@ void drawSelection(QPainter& p, const QTransform& t, const EditTextObject& field
     layoutField(field, boundText, layout, &m);
     const DefineEditText& def = field.props();
     const int lines = int(m.lineStarts.size());
-    if (lines == 0 || m.lineEdges.size() != m.lineStarts.size() || m.lineHeights.size() != m.lineStarts.size())
+    if (lines == 0 || m.lineEdges.size() != m.lineStarts.size() ||
+        m.lineHeights.size() != m.lineStarts.size())
         return;
     const double dx = -field.scrollH * 20.0;
     double top = def.bounds.yMin + kGutter;
     QPainterPath highlight;
     std::optional<QLineF> caret;
-    for (int li = std::clamp(field.scrollV - 1, 0, lines - 1); li < lines && top < def.bounds.yMax; ++li) {
+    for (int li = std::clamp(field.scrollV - 1, 0, lines - 1); li < lines && top < def.bounds.yMax;
+         ++li) {
         const std::vector<double>& edges = m.lineEdges[size_t(li)];
         const int first = m.lineStarts[size_t(li)], count = int(edges.size()) - 1;
         const double h = m.lineHeights[size_t(li)] - m.lineLeadings[size_t(li)];
@@ -709,18 +734,21 @@ void drawSelection(QPainter& p, const QTransform& t, const EditTextObject& field
             }
         } else {
             const int a = std::max(begin, first) - first, b = std::min(end, first + count) - first;
-            if (a < b) highlight.addRect(QRectF(edges[size_t(a)] + dx, top, edges[size_t(b)] - edges[size_t(a)], h));
+            if (a < b)
+                highlight.addRect(
+                    QRectF(edges[size_t(a)] + dx, top, edges[size_t(b)] - edges[size_t(a)], h));
         }
         top += m.lineHeights[size_t(li)];
         // After a last new paragraph the caret stands on the empty line
         // below, which lays out nothing, as high as the one above it.
-        if (begin == end && !caret && li + 1 == lines && sel.caret == first + count + 1 && top < def.bounds.yMax &&
-            !edges.empty())
+        if (begin == end && !caret && li + 1 == lines && sel.caret == first + count + 1 &&
+            top < def.bounds.yMax && !edges.empty())
             caret = QLineF(edges.front() + dx, top, edges.front() + dx, top + h);
     }
     p.setWorldTransform(t);
     if (caret) {
-        QPen pen(toQColor(field.textColor.value_or(def.textColor.value_or(Rgba{0, 0, 0, 255})), cx));
+        QPen pen(
+            toQColor(field.textColor.value_or(def.textColor.value_or(Rgba{0, 0, 0, 255})), cx));
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
         p.setPen(pen);
@@ -752,7 +780,8 @@ QPainterPath editTextOutline(const EditTextObject& field,
     return out;
 }
 
-bool RenderCache::measureText(const EditTextObject& field, const std::optional<std::string>& boundText,
+bool RenderCache::measureText(const EditTextObject& field,
+                              const std::optional<std::string>& boundText,
                               const MovieDefinition& movie, TextMetrics& out) {
     FieldLayout layout(movie, *this, field.props().useOutlines);
     layoutField(field, boundText, layout, &out);

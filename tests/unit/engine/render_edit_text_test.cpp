@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <cmath>
 
@@ -218,7 +220,38 @@ TEST(FieldMarkup, ParagraphsEndAtClosingTags) {
         }
         EXPECT_EQ(lines, c.lines) << c.in;
     }
-    EXPECT_EQ(parseFieldText(QStringLiteral("<p align='center'>a</p>"), true, TextFormat{}, 0).front().align, 2);
+    EXPECT_EQ(parseFieldText(QStringLiteral("<p align='center'>a</p>"), true, TextFormat{}, 0)
+                  .front()
+                  .align,
+              2);
+}
+
+// Device fonts: the player's names and aliases find families whose advance
+// widths are the Windows core fonts' (Times New Roman, Arial, Courier New), so
+// a device-text line measures as in the player; a name we lack falls back.
+TEST(DeviceFont, NamesFindMetricCompatibleFamilies) {
+    const struct {
+        const char* name;
+        const char* family;
+    } cases[] = {{"Times New Roman", "Liberation Serif"},
+                 {"times new roman", "Liberation Serif"},
+                 {"_serif", "Liberation Serif"},
+                 {"Times", "Liberation Serif"},
+                 {"_sans", "Liberation Sans"},
+                 {"Arial", "Liberation Sans"},
+                 {"Helvetica", "Liberation Sans"},
+                 {"", "Liberation Sans"},
+                 {"_typewriter", "Liberation Mono"},
+                 {"Courier New", "Liberation Mono"},
+                 {"No Such Font At All", "DejaVu Sans"}};
+    for (const auto& c : cases) {
+        const QFont f = deviceFont(QString::fromLatin1(c.name), 12, false, false);
+        EXPECT_EQ(QFontInfo(f).family(), QString::fromLatin1(c.family)) << c.name;
+    }
+    // Times New Roman sets "a" 5.33 px wide at 12 px and four spaces 12 px.
+    const QFontMetricsF times(deviceFont(QStringLiteral("Times New Roman"), 12, false, false));
+    EXPECT_NEAR(times.horizontalAdvance(QStringLiteral("a")), 5.33, 0.05);
+    EXPECT_NEAR(times.horizontalAdvance(QStringLiteral("    ")), 12.0, 0.05);
 }
 
 }  // namespace
