@@ -64,7 +64,8 @@ TEST(Avm1Number, ThePrototypeHoldsNoNumber) {
     // A missing number reads as undefined does: "" and 0 before SWF 7.
     for (int version : {5, 6, 7, 8}) {
         LibFixture f(version);
-        const Value proto = f.global(QStringLiteral("Number")).asObject()->get(f.vm, QStringLiteral("prototype"));
+        Object* number = f.global(QStringLiteral("Number")).asObject();
+        const Value proto = number->get(f.vm, QStringLiteral("prototype"));
         const Value none;
         const struct {
             Value target;
@@ -86,7 +87,8 @@ TEST(Avm1Number, ThePrototypeHoldsNoNumber) {
         EXPECT_EQ(f.text(proto), QStringLiteral("[type Object]")) << version;
         const Value primitive = f.vm.toPrimitive(proto, PrimitiveHint::Default);
         EXPECT_TRUE(primitive.isUndefined()) << version;
-        EXPECT_EQ(f.text(primitive), version >= 7 ? QStringLiteral("undefined") : QString()) << version;
+        const QString printed = version >= 7 ? QStringLiteral("undefined") : QString();
+        EXPECT_EQ(f.text(primitive), printed) << version;
         EXPECT_EQ(std::isnan(f.vm.toNumber(proto)), version >= 7) << version;
     }
 }
