@@ -95,6 +95,41 @@ TEST(Avm1StringMethods, PositionsReadThePlayersWay) {
     }
 }
 
+TEST(Avm1StringMethods, ThePrototypeHoldsNoString) {
+    // The reference prints both "" + String.prototype and String.prototype as
+    // [type Object]: it holds no string, and toString and valueOf answer an
+    // object holding none with the object itself. Strings keep their text.
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        Object* stringClass = f.global(QStringLiteral("String")).asObject();
+        const Value proto = stringClass->get(f.vm, QStringLiteral("prototype"));
+        for (const char* method : {"toString", "valueOf"}) {
+            const Value r = f.call(proto, QString::fromLatin1(method));
+            EXPECT_EQ(r.asObject(), proto.asObject()) << version << " " << method;
+        }
+        EXPECT_EQ(f.text(proto), QStringLiteral("[type Object]")) << version;
+        const Value primitive = f.vm.toPrimitive(proto, PrimitiveHint::Default);
+        EXPECT_EQ(f.text(primitive), QStringLiteral("[type Object]")) << version;
+        EXPECT_TRUE(proto.asObject()->get(f.vm, QStringLiteral("length")).isUndefined()) << version;
+        const struct {
+            Value target;
+            const char* method;
+            const char* expected;
+        } cases[] = {
+            {f.construct(QStringLiteral("String"), {str("boxed")}), "toString", "boxed"},
+            {f.construct(QStringLiteral("String"), {str("boxed")}), "valueOf", "boxed"},
+            {f.construct(QStringLiteral("String")), "valueOf", ""},
+            {str("plain"), "toString", "plain"},
+            {Value(12), "toString", "12"},
+        };
+        for (const auto& c : cases) {
+            const Value r = f.call(c.target, QString::fromLatin1(c.method));
+            EXPECT_TRUE(r.isString()) << version << " " << c.method;
+            EXPECT_EQ(f.text(r), QString::fromUtf8(c.expected)) << version << " " << c.method;
+        }
+    }
+}
+
 TEST(Avm1StringMethods, CharCodeAtPastTheEndPerVersion) {
     // SWF 5 answers 0 past the end of the string, later versions NaN; a
     // position before the start is NaN in every version.
