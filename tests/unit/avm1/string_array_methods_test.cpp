@@ -291,4 +291,40 @@ TEST(Avm1ArrayMethods, HolesReadAsUndefinedAndShiftFillsThem) {
     EXPECT_EQ(f.text(a), QStringLiteral("0,undefined,undefined,7"));
 }
 
+TEST(Avm1ArrayMethods, ASingleNumberIsTheLengthCutTheX86Way) {
+    // new Array(NaN) has length -2147483648 in the reference player: the
+    // number is cut to 32 bits as x86 does, everything unrepresentable
+    // becoming the integer minimum, and a fraction dropped toward zero.
+    const double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        double n;
+        double length;
+    } cases[] = {
+        {3, 3},
+        {2.9, 2},
+        {-2.9, -2},
+        {0, 0},
+        {-1, -1},
+        {2147483647, 2147483647},
+        {-2147483648.0, -2147483648.0},
+        {2147483648.0, -2147483648.0},
+        {4294967297.0, -2147483648.0},
+        {-2147483649.0, -2147483648.0},
+        {kNaN, -2147483648.0},
+        {kInf, -2147483648.0},
+        {-kInf, -2147483648.0},
+    };
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        for (const auto& c : cases) {
+            const Value a = f.construct(QStringLiteral("Array"), {Value(c.n)});
+            const Value length = a.asObject()->get(f.vm, QStringLiteral("length"));
+            EXPECT_EQ(length.asNumber(), c.length) << version << " " << c.n;
+        }
+        // Other single arguments are the one element.
+        const Value a = f.construct(QStringLiteral("Array"), {str("3")});
+        EXPECT_EQ(a.asObject()->get(f.vm, QStringLiteral("length")).asNumber(), 1) << version;
+    }
+}
+
 }  // namespace
