@@ -453,7 +453,22 @@ void Activation::actionRandomNumber() {
 void Activation::actionTrace() {
     const Value v = pop();
     // trace() prints undefined by name even where ToString gives "".
-    vm_.trace(v.isUndefined() ? QStringLiteral("undefined") : vm_.toString(v));
+    if (v.isUndefined()) {
+        vm_.trace(QStringLiteral("undefined"));
+        return;
+    }
+    QString text;
+    try {
+        text = vm_.toString(v);
+    } catch (ScriptException&) {
+        // A toString that throws still leaves a line, the type name the
+        // player prints for an object without text, before the throw goes on.
+        Object* o = v.asObject();
+        const bool isFunction = o && o->asFunction();
+        vm_.trace(isFunction ? QStringLiteral("[type Function]") : QStringLiteral("[type Object]"));
+        throw;
+    }
+    vm_.trace(text);
 }
 
 void Activation::actionStartDrag() {

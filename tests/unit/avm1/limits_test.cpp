@@ -97,13 +97,15 @@ TEST(Avm1Limits, ApplyOverAHugeArrayLikeRunsIntoTheBudget) {
 }
 
 TEST(Avm1Limits, NativesCallingThemselvesStopAt256Levels) {
-    // An object that inherits String.prototype but holds no string: its
-    // toString converts `this`, which calls the same toString again. The
+    // An object holding no string whose toString is String.prototype.charAt:
+    // charAt converts `this` to text, which calls the same charAt again. The
     // nesting ends like script recursion instead of overflowing the stack.
     ScriptFixture f(8);
     Object* string = f.vm.global()->get(f.vm, QStringLiteral("String")).asObject();
+    Object* proto = string->get(f.vm, QStringLiteral("prototype")).asObject();
     Object* o = f.vm.newObject();
-    o->set(f.vm, QStringLiteral("__proto__"), string->get(f.vm, QStringLiteral("prototype")));
+    o->set(f.vm, QStringLiteral("__proto__"), Value(proto));
+    o->set(f.vm, QStringLiteral("toString"), proto->get(f.vm, QStringLiteral("charAt")));
     f.vm.beginFrame();
     EXPECT_THROW(f.vm.toString(Value(o)), ScriptAbort);
     // The next script runs as usual.

@@ -58,6 +58,41 @@ TEST(Avm1Number, ToStringWithARadix) {
     }
 }
 
+TEST(Avm1Number, ThePrototypeHoldsNoNumber) {
+    // The reference prints "" + Number.prototype as "undefined" and traces
+    // Number.prototype as [type Object]; numbers made by Number keep theirs.
+    // A missing number reads as undefined does: "" and 0 before SWF 7.
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        Object* number = f.global(QStringLiteral("Number")).asObject();
+        const Value proto = number->get(f.vm, QStringLiteral("prototype"));
+        const Value none;
+        const struct {
+            Value target;
+            const char* method;
+            Value expected;
+        } cases[] = {
+            {proto, "valueOf", none},
+            {proto, "toString", none},
+            {f.construct(QStringLiteral("Number"), {Value(5)}), "valueOf", Value(5)},
+            {f.construct(QStringLiteral("Number"), {Value(255)}), "toString", str("255")},
+            {f.construct(QStringLiteral("Number")), "valueOf", Value(0)},
+            {Value(7), "toString", str("7")},
+        };
+        for (const auto& c : cases) {
+            const Value r = f.call(c.target, QString::fromLatin1(c.method));
+            EXPECT_EQ(r.type(), c.expected.type()) << version << " " << c.method;
+            EXPECT_EQ(f.text(r), f.text(c.expected)) << version << " " << c.method;
+        }
+        EXPECT_EQ(f.text(proto), QStringLiteral("[type Object]")) << version;
+        const Value primitive = f.vm.toPrimitive(proto, PrimitiveHint::Default);
+        EXPECT_TRUE(primitive.isUndefined()) << version;
+        const QString printed = version >= 7 ? QStringLiteral("undefined") : QString();
+        EXPECT_EQ(f.text(primitive), printed) << version;
+        EXPECT_EQ(std::isnan(f.vm.toNumber(proto)), version >= 7) << version;
+    }
+}
+
 TEST(Avm1Math, ArgumentsAndOddValues) {
     struct Case {
         int version;

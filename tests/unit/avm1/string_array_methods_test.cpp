@@ -95,6 +95,41 @@ TEST(Avm1StringMethods, PositionsReadThePlayersWay) {
     }
 }
 
+TEST(Avm1StringMethods, ThePrototypeHoldsNoString) {
+    // The reference prints both "" + String.prototype and String.prototype as
+    // [type Object]: it holds no string, and toString and valueOf answer an
+    // object holding none with the object itself. Strings keep their text.
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        Object* stringClass = f.global(QStringLiteral("String")).asObject();
+        const Value proto = stringClass->get(f.vm, QStringLiteral("prototype"));
+        for (const char* method : {"toString", "valueOf"}) {
+            const Value r = f.call(proto, QString::fromLatin1(method));
+            EXPECT_EQ(r.asObject(), proto.asObject()) << version << " " << method;
+        }
+        EXPECT_EQ(f.text(proto), QStringLiteral("[type Object]")) << version;
+        const Value primitive = f.vm.toPrimitive(proto, PrimitiveHint::Default);
+        EXPECT_EQ(f.text(primitive), QStringLiteral("[type Object]")) << version;
+        EXPECT_TRUE(proto.asObject()->get(f.vm, QStringLiteral("length")).isUndefined()) << version;
+        const struct {
+            Value target;
+            const char* method;
+            const char* expected;
+        } cases[] = {
+            {f.construct(QStringLiteral("String"), {str("boxed")}), "toString", "boxed"},
+            {f.construct(QStringLiteral("String"), {str("boxed")}), "valueOf", "boxed"},
+            {f.construct(QStringLiteral("String")), "valueOf", ""},
+            {str("plain"), "toString", "plain"},
+            {Value(12), "toString", "12"},
+        };
+        for (const auto& c : cases) {
+            const Value r = f.call(c.target, QString::fromLatin1(c.method));
+            EXPECT_TRUE(r.isString()) << version << " " << c.method;
+            EXPECT_EQ(f.text(r), QString::fromUtf8(c.expected)) << version << " " << c.method;
+        }
+    }
+}
+
 TEST(Avm1StringMethods, CharCodeAtPastTheEndPerVersion) {
     // SWF 5 answers 0 past the end of the string, later versions NaN; a
     // position before the start is NaN in every version.
@@ -254,6 +289,42 @@ TEST(Avm1ArrayMethods, HolesReadAsUndefinedAndShiftFillsThem) {
     a.asObject()->enumerableKeys(f.vm, keys);
     EXPECT_EQ(keys.size(), 4u);
     EXPECT_EQ(f.text(a), QStringLiteral("0,undefined,undefined,7"));
+}
+
+TEST(Avm1ArrayMethods, ASingleNumberIsTheLengthCutTheX86Way) {
+    // new Array(NaN) has length -2147483648 in the reference player: the
+    // number is cut to 32 bits as x86 does, everything unrepresentable
+    // becoming the integer minimum, and a fraction dropped toward zero.
+    const double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        double n;
+        double length;
+    } cases[] = {
+        {3, 3},
+        {2.9, 2},
+        {-2.9, -2},
+        {0, 0},
+        {-1, -1},
+        {2147483647, 2147483647},
+        {-2147483648.0, -2147483648.0},
+        {2147483648.0, -2147483648.0},
+        {4294967297.0, -2147483648.0},
+        {-2147483649.0, -2147483648.0},
+        {kNaN, -2147483648.0},
+        {kInf, -2147483648.0},
+        {-kInf, -2147483648.0},
+    };
+    for (int version : {5, 6, 7, 8}) {
+        LibFixture f(version);
+        for (const auto& c : cases) {
+            const Value a = f.construct(QStringLiteral("Array"), {Value(c.n)});
+            const Value length = a.asObject()->get(f.vm, QStringLiteral("length"));
+            EXPECT_EQ(length.asNumber(), c.length) << version << " " << c.n;
+        }
+        // Other single arguments are the one element.
+        const Value a = f.construct(QStringLiteral("Array"), {str("3")});
+        EXPECT_EQ(a.asObject()->get(f.vm, QStringLiteral("length")).asNumber(), 1) << version;
+    }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // and catch blocks (falling through, return, a jump out, a throw), and a
 // return or throw out of the finally block replaces whatever was pending,
 // swallowing an exception. What nobody catches ends the script with the
-// player's warning line.
+// player's warning line. A trace whose value's toString throws prints the
+// type name and lets the throw go on.
 
 #include <gtest/gtest.h>
 
+#include "action_text.h"
 #include "script_fixture.h"
 
 using namespace swf::avm1;
@@ -119,6 +121,34 @@ TEST(Avm1TryFinally, UncaughtValuesEndTheScriptWithAWarning) {
         ActionBuilder code = tryFinally(join(c.thrown, ActionBuilder().op(ActionBuilder::Throw)), say("fin"));
         code.append(say("never"));
         EXPECT_EQ(f.run(code), QStringLiteral("fin\nWarning: Uncaught exception, ") + QString::fromUtf8(c.expected) + u'\n');
+    }
+}
+
+TEST(Avm1TryFinally, ATraceWhoseToStringThrowsPrintsTheTypeFirst) {
+    ActionBuilder thrower;
+    thrower.append(actions(QStringLiteral("'boom' throw")));
+    ActionBuilder handler;
+    handler.append(actions(QStringLiteral("'caught ' 'e' getvariable add2 trace")));
+    const struct {
+        const char* make;  // leaves the value to trace in r1, its toString set to the thrower
+        const char* expected;
+    } cases[] = {
+        {"0 'Object' newobject store1", "[type Object]\ncaught boom\n"},
+        {"0 0 'Array' newobject store1", "[type Object]\ncaught boom\n"},
+        {"'f' getvariable store1", "[type Function]\ncaught boom\n"},
+    };
+    for (int version : {6, 7, 8}) {
+        for (const auto& c : cases) {
+            ScriptFixture f(version);
+            ActionBuilder code;
+            code.defineFunction(QStringLiteral("f"), {}, thrower);
+            const QString setToString = QStringLiteral(" pop r1 'toString' 'f' getvariable setmember");
+            code.append(actions(QString::fromUtf8(c.make) + setToString));
+            ActionBuilder body;
+            body.append(actions(QStringLiteral("r1 trace 'not reached' trace")));
+            code.tryCatch(body, QStringLiteral("e"), handler);
+            EXPECT_EQ(f.run(code), QString::fromUtf8(c.expected)) << version << " " << c.make;
+        }
     }
 }
 

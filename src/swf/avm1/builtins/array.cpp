@@ -74,8 +74,13 @@ Value arrayCtor(NativeCall& c) {
                          ? c.thisObject()->asArray()
                          : c.vm.newArray();
     if (c.argc() == 1 && c.arg(0).isNumber()) {
-        // A single number is the length, even a negative one.
-        a->setLength(c.vm, toInt32(c.arg(0).asNumber()));
+        // A single number is the length, even a negative one. It is cut to
+        // 32 bits the player's (x86) way: NaN, the infinities and anything
+        // out of range become the integer minimum, so new Array(NaN) has
+        // length -2147483648.
+        const double n = c.arg(0).asNumber();
+        const bool inRange = n >= -2147483648.0 && n < 2147483648.0;
+        a->setLength(c.vm, inRange ? static_cast<std::int32_t>(n) : INT32_MIN);
     } else {
         for (std::size_t i = 0; i < c.argc(); ++i) a->setAt(c.vm, static_cast<std::uint32_t>(i), c.args[i]);
     }

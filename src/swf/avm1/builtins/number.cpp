@@ -63,8 +63,10 @@ Value booleanValueOf(NativeCall& c) { return boxedThis(c, ValueType::Boolean); }
 }  // namespace
 
 void installNumber(Vm& vm) {
+    // Number.prototype is a plain object holding no number: its own valueOf
+    // answers undefined, so "" + Number.prototype is "undefined" and it
+    // traces as [type Object].
     Object* proto = vm.heap().make<Object>(vm.protos().object);
-    proto->setNative(std::make_unique<BoxedValue>(Value(0)));
     vm.protos().number = proto;
     FunctionObject* ctor = vm.newClass(numberCtor, proto);
     vm.defineMethod(proto, QStringLiteral("toString"), numberToString, kBuiltin);

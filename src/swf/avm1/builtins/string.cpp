@@ -41,6 +41,9 @@ Value stringCtor(NativeCall& c) {
 Value stringToString(NativeCall& c) {
     if (Object* o = c.thisObject()) {
         if (auto* b = o->nativeAs<BoxedValue>(); b && b->value.isString()) return b->value;
+        // An object holding no string answers itself, which converts as an
+        // object without text: String.prototype prints as [type Object].
+        return c.thisv;
     }
     return Value(c.vm.toString(c.thisv));
 }
@@ -221,9 +224,10 @@ Value stringFromCharCode(NativeCall& c) {
 }  // namespace
 
 void installString(Vm& vm) {
+    // String.prototype is a plain object holding no string, so it has no
+    // length and "" + String.prototype reads [type Object].
     Object* proto = vm.heap().make<Object>(vm.protos().object);
     vm.protos().string = proto;
-    boxString(vm, proto, QString());
     FunctionObject* ctor = vm.newClass(stringCtor, proto);
     ctor->setConstructFn(stringCtor);
     vm.defineMethod(proto, QStringLiteral("toString"), stringToString, kBuiltin);
