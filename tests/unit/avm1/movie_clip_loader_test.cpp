@@ -139,5 +139,50 @@ TEST(Avm1MovieClipLoader, TheTargetIsAClipAPathOrALevel) {
     }
 }
 
+// The GetURL2 records loadMovie(url, target) and loadMovieNum(url, n)
+// compile to: a target that is a clip or its path, or a "_levelN" window.
+swfw::Tag getUrl2(const std::string& url, const std::string& target, std::uint8_t flags) {
+    swfw::Actions a;
+    a.pushString(url).pushString(target).op(0x9A, swfw::Bytes{flags});
+    return swfw::doAction(a);
+}
+
+// loadMovieNum puts a movie over the root at a level of its own: a clip
+// without a parent named _levelN, whose _root is itself, made when the movie
+// comes in and gone again with unloadMovieNum or when there is no such file.
+TEST(Avm1MovieClipLoader, MoviesLoadIntoLevelsOfTheirOwn) {
+    const std::string shown =
+        "undefined\n|\nloadee _level2 _level2 true undefined\nmain 2 movieclip _level2 false\n|\n"
+        "main 3 undefined\n|\n";
+    const struct {
+        const char* what;
+        swfw::Tag load;
+        std::string expected;
+    } cases[] = {
+        {"loadMovieNum", getUrl2("child.swf", "_level2", 0), shown},
+        {"loadMovie into a level", getUrl2("child.swf", "_level2", 0x40), shown},
+        {"loadClip into a level", swfw::doScript("new MovieClipLoader().loadClip('child.swf', 2);"),
+         shown},
+        {"no such file", getUrl2("none.swf", "_level2", 0),
+         "undefined\n|\nmain 2 undefined undefined false\n|\nmain 3 undefined\n|\n"},
+    };
+    const swfw::TagList child = {swfw::doScript("trace('loadee ' + this + ' ' + _root + ' ' + "
+                                                "(_root == this) + ' ' + _parent); stop();"),
+                                 swfw::showFrame()};
+    for (const auto& c : cases) {
+        const swfw::TagList main = {
+            c.load,
+            swfw::doScript("trace(typeof _level2);"),
+            swfw::showFrame(),
+            swfw::doScript("trace('main 2 ' + typeof _level2 + ' ' + _level2 + ' ' + "
+                           "(_level2 == _level0));"),
+            getUrl2("", "_level2", 0),
+            swfw::showFrame(),
+            swfw::doScript("trace('main 3 ' + typeof _level2); stop();"),
+            swfw::showFrame()};
+        EXPECT_EQ(playLoading(8, main, child, 3), c.expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace swf
