@@ -265,6 +265,8 @@ class Stage {
     bool drawingContains(const MovieClip& clip, double lx, double ly, bool shape) const;
     void clipMouseEvent(ClipEvent ev);
     void broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key);
+    // broadcastClipEvent on the levels over the root, the top one first.
+    void broadcastToLevels(ClipEvent ev, uint8_t key);
 
     std::shared_ptr<const MovieDefinition> movie_;
     Limits limits_;

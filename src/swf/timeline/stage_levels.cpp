@@ -52,4 +52,12 @@ void Stage::removeLevel(int n) {
     objectRemoving(*clip);
 }
 
+void Stage::broadcastToLevels(ClipEvent ev, uint8_t key) {
+    std::vector<std::shared_ptr<MovieClip>> levels;
+    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) levels.push_back(it->second);
+    for (const auto& level : levels) {
+        if (!level->removed()) broadcastClipEvent(*level, ev, key);
+    }
+}
+
 }  // namespace swf

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <string>
 
@@ -182,6 +183,52 @@ TEST(Avm1MovieClipLoader, MoviesLoadIntoLevelsOfTheirOwn) {
             swfw::showFrame()};
         EXPECT_EQ(playLoading(8, main, child, 3), c.expected) << c.what;
     }
+}
+
+// A level lies over the root: it is drawn above it, and its clips hear the
+// mouse, and its buttons take presses, before the root's.
+TEST(Avm1MovieClipLoader, ALevelIsDrawnAndHearsTheMouseOverTheRoot) {
+    auto square = [](std::uint8_t version, swfw::Rgba colour, const swfw::TagList& tags) {
+        swfw::MovieHeader h;
+        h.version = version;
+        h.frameRate = 10;
+        h.stage = swfw::Rect::ofSize(2000, 2000);
+        swfw::Movie m(h);
+        swfw::Shape shape;
+        shape.rect(0, 0, 400, 400, shape.addFill(swfw::FillStyle::solid(colour)));
+        m.add({swfw::setBackgroundColor(swfw::Rgba::rgb(0xffffff)), swfw::defineShape(1, 1, shape),
+               swfw::placeObject2(swfw::Place::add(1, 1, swfw::Matrix::translate(0, 0)))});
+        m.add(tags);
+        return m.serialize();
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(
+        dir.filePath(QStringLiteral("child.swf")),
+        square(8, {255, 0, 0, 255},
+               {swfw::doScript("onMouseDown = function() { trace('level ' + this); }; stop();"),
+                swfw::showFrame()})));
+    ASSERT_TRUE(writeFile(
+        dir.filePath(QStringLiteral("main.swf")),
+        square(8, {0, 0, 255, 255},
+               {getUrl2("child.swf", "_level1", 0),
+                swfw::doScript("onMouseDown = function() { trace('root ' + this); }; stop();"),
+                swfw::showFrame()})));
+    Player player;
+    HostOptions options;
+    options.headless = true;
+    options.withAudio = false;
+    installEngineHosts(player, options);
+    ASSERT_TRUE(player.loadFile(dir.filePath(QStringLiteral("main.swf"))));
+    std::string log;
+    player.stage()->setTraceHandler([&log](const std::string& line) { log += line + "\n"; });
+    player.runFrame();
+    player.runFrame();
+    const QImage shown = player.renderImage(QSize(100, 100));
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(255, 255, 255));
+    player.mouseDown(QPointF(10, 10), QRectF(0, 0, 100, 100));
+    EXPECT_EQ(log, "level _level1\nroot _level0\n");
 }
 
 }  // namespace
