@@ -393,7 +393,11 @@ void Activation::actionGetUrl2() {
     // load variables. There is no network, so the host only records them.
     const bool loadTarget = flags & 0x40;
     const bool loadVariables = flags & 0x80;
-    if (loadTarget && !loadVariables && vm_.host().loadMovie) {
+    // loadMovieNum compiles to a "_levelN" window without the 0x40 flag: a
+    // level of this player, as with GetURL.
+    const bool levelWindow = !loadTarget && !loadVariables && target.isString() &&
+                             target.asString().startsWith(QStringLiteral("_level"), Qt::CaseInsensitive);
+    if ((loadTarget || levelWindow) && !loadVariables && vm_.host().loadMovie) {
         // loadMovie / unloadMovie (an empty url) into a clip or a level.
         vm_.host().loadMovie(target, url, nullptr);
         return;

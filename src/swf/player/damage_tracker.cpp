@@ -98,6 +98,7 @@ Rect DamageTracker::update(const Stage& stage, bool& everything) {
             }
         };
     visit(stage.root(), Matrix{}, 0, 0, 0);
+    for (const auto& [n, level] : stage.levels()) visit(*level, Matrix{}, 0, 0, 0);
     for (auto it = leaves_.begin(); it != leaves_.end();) {
         if (it->second.walk != walk_) {
             damage = unite(damage, it->second.rect);

@@ -285,6 +285,8 @@ void PainterRenderer::render(const Stage& stage, QPainter& p, const QTransform& 
     p.save();
     Ctx ctx = begin(stage, p, t, o, true);
     drawObject(stage.root(), t, ColorTransform{}, ctx);
+    // Movies loaded into levels lie over the root, the lowest level first.
+    for (const auto& [n, level] : stage.levels()) drawObject(*level, t, ColorTransform{}, ctx);
     p.restore();
 }
 

@@ -232,6 +232,17 @@ class Stage {
     // unloadMovie: the clip keeps nothing but an empty timeline.
     void unloadMovie(MovieClip& clip);
 
+    // ---- levels (loadMovieNum): movies over the root, each its own _levelN ----
+    // The root for 0, the clip of level `n` (1 and up), or null.
+    MovieClip* level(int n) const;
+    // Level `n`'s clip, made empty when there is none yet (null for 0 or less,
+    // or past the object budget).
+    MovieClip* makeLevel(int n);
+    // unloadMovieNum: the level leaves the stage, its clips unloading.
+    void removeLevel(int n);
+    // The levels over the root, lowest first, drawn in that order.
+    const std::map<int, std::shared_ptr<MovieClip>>& levels() const { return levels_; }
+
   private:
     // The DoInitAction blocks of `movie` in file order, each imported movie's
     // where its ImportAssets tag is, all on `target`.
@@ -256,10 +267,13 @@ class Stage {
     bool drawingContains(const MovieClip& clip, double lx, double ly, bool shape) const;
     void clipMouseEvent(ClipEvent ev);
     void broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key);
+    // broadcastClipEvent on the levels over the root, the top one first.
+    void broadcastToLevels(ClipEvent ev, uint8_t key);
 
     std::shared_ptr<const MovieDefinition> movie_;
     Limits limits_;
     std::shared_ptr<MovieClip> root_;
+    std::map<int, std::shared_ptr<MovieClip>> levels_;  // level 1 and up
     ScriptHost* script_ = nullptr;
     SoundHost* sound_ = nullptr;
     ShapeQuery* shapeQuery_ = nullptr;

@@ -193,7 +193,11 @@ bool Stage::drawingHitAt(const MovieClip& clip, double x, double y) {
 }
 
 DisplayObject* Stage::topButtonAt(double x, double y) {
-    // The root's own matrix is the identity; the stage is its parent space.
+    // The root's own matrix is the identity; the stage is its parent space,
+    // as for the levels over it, the top one first.
+    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
+        if (DisplayObject* b = buttonUnder(*it->second, Matrix{}, x, y)) return b;
+    }
     return buttonUnder(*root_, Matrix{}, x, y);
 }
 
@@ -280,7 +284,10 @@ void Stage::broadcastClipEvent(DisplayObject& obj, ClipEvent ev, uint8_t key) {
     if (obj.kind() == DisplayKind::MovieClip && !obj.removed()) clipEvent(obj, ev, key);
 }
 
-void Stage::clipMouseEvent(ClipEvent ev) { broadcastClipEvent(*root_, ev, 0); }
+void Stage::clipMouseEvent(ClipEvent ev) {
+    broadcastToLevels(ev, 0);
+    broadcastClipEvent(*root_, ev, 0);
+}
 
 void Stage::trackPointer() {
     DisplayObject* target = topButtonAt(mouseX_, mouseY_);
@@ -396,6 +403,7 @@ bool Stage::mouseButtonDown(int virtualKey) const {
 }
 
 void Stage::keyDown(int keyCode, int charCode) {
+    broadcastToLevels(ClipEventKeyDown, 0);
     broadcastClipEvent(*root_, ClipEventKeyDown, 0);
     // Buttons listening for a key press (keyPress "<Left>" etc.), anywhere on stage.
     uint8_t key = 0;
@@ -466,6 +474,8 @@ void Stage::keyDown(int keyCode, int charCode) {
             }
         };
         visit(*root_);
+        for (const auto& [n, level] : levels_) visit(*level);
+        broadcastToLevels(ClipEventKeyPress, key);
         broadcastClipEvent(*root_, ClipEventKeyPress, key);
     }
     if (script_) script_->keyEvent(true, keyCode, charCode);
@@ -473,6 +483,7 @@ void Stage::keyDown(int keyCode, int charCode) {
 }
 
 void Stage::keyUp(int keyCode, int charCode) {
+    broadcastToLevels(ClipEventKeyUp, 0);
     broadcastClipEvent(*root_, ClipEventKeyUp, 0);
     if (script_) script_->keyEvent(false, keyCode, charCode);
     drainActions();

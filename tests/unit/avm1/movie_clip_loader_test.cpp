@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <string>
 
@@ -137,6 +138,97 @@ TEST(Avm1MovieClipLoader, TheTargetIsAClipAPathOrALevel) {
             swfw::showFrame()};
         EXPECT_EQ(playLoading(8, main, child, 3), c.expected) << c.target;
     }
+}
+
+// The GetURL2 records loadMovie(url, target) and loadMovieNum(url, n)
+// compile to: a target that is a clip or its path, or a "_levelN" window.
+swfw::Tag getUrl2(const std::string& url, const std::string& target, std::uint8_t flags) {
+    swfw::Actions a;
+    a.pushString(url).pushString(target).op(0x9A, swfw::Bytes{flags});
+    return swfw::doAction(a);
+}
+
+// loadMovieNum puts a movie over the root at a level of its own: a clip
+// without a parent named _levelN, whose _root is itself, made when the movie
+// comes in and gone again with unloadMovieNum or when there is no such file.
+TEST(Avm1MovieClipLoader, MoviesLoadIntoLevelsOfTheirOwn) {
+    const std::string shown =
+        "undefined\n|\nloadee _level2 _level2 true undefined\nmain 2 movieclip _level2 false\n|\n"
+        "main 3 undefined\n|\n";
+    const struct {
+        const char* what;
+        swfw::Tag load;
+        std::string expected;
+    } cases[] = {
+        {"loadMovieNum", getUrl2("child.swf", "_level2", 0), shown},
+        {"loadMovie into a level", getUrl2("child.swf", "_level2", 0x40), shown},
+        {"loadClip into a level", swfw::doScript("new MovieClipLoader().loadClip('child.swf', 2);"),
+         shown},
+        {"no such file", getUrl2("none.swf", "_level2", 0),
+         "undefined\n|\nmain 2 undefined undefined false\n|\nmain 3 undefined\n|\n"},
+    };
+    const swfw::TagList child = {swfw::doScript("trace('loadee ' + this + ' ' + _root + ' ' + "
+                                                "(_root == this) + ' ' + _parent); stop();"),
+                                 swfw::showFrame()};
+    for (const auto& c : cases) {
+        const swfw::TagList main = {
+            c.load,
+            swfw::doScript("trace(typeof _level2);"),
+            swfw::showFrame(),
+            swfw::doScript("trace('main 2 ' + typeof _level2 + ' ' + _level2 + ' ' + "
+                           "(_level2 == _level0));"),
+            getUrl2("", "_level2", 0),
+            swfw::showFrame(),
+            swfw::doScript("trace('main 3 ' + typeof _level2); stop();"),
+            swfw::showFrame()};
+        EXPECT_EQ(playLoading(8, main, child, 3), c.expected) << c.what;
+    }
+}
+
+// A level lies over the root: it is drawn above it, and its clips hear the
+// mouse, and its buttons take presses, before the root's.
+TEST(Avm1MovieClipLoader, ALevelIsDrawnAndHearsTheMouseOverTheRoot) {
+    auto square = [](std::uint8_t version, swfw::Rgba colour, const swfw::TagList& tags) {
+        swfw::MovieHeader h;
+        h.version = version;
+        h.frameRate = 10;
+        h.stage = swfw::Rect::ofSize(2000, 2000);
+        swfw::Movie m(h);
+        swfw::Shape shape;
+        shape.rect(0, 0, 400, 400, shape.addFill(swfw::FillStyle::solid(colour)));
+        m.add({swfw::setBackgroundColor(swfw::Rgba::rgb(0xffffff)), swfw::defineShape(1, 1, shape),
+               swfw::placeObject2(swfw::Place::add(1, 1, swfw::Matrix::translate(0, 0)))});
+        m.add(tags);
+        return m.serialize();
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(
+        dir.filePath(QStringLiteral("child.swf")),
+        square(8, {255, 0, 0, 255},
+               {swfw::doScript("onMouseDown = function() { trace('level ' + this); }; stop();"),
+                swfw::showFrame()})));
+    ASSERT_TRUE(writeFile(
+        dir.filePath(QStringLiteral("main.swf")),
+        square(8, {0, 0, 255, 255},
+               {getUrl2("child.swf", "_level1", 0),
+                swfw::doScript("onMouseDown = function() { trace('root ' + this); }; stop();"),
+                swfw::showFrame()})));
+    Player player;
+    HostOptions options;
+    options.headless = true;
+    options.withAudio = false;
+    installEngineHosts(player, options);
+    ASSERT_TRUE(player.loadFile(dir.filePath(QStringLiteral("main.swf"))));
+    std::string log;
+    player.stage()->setTraceHandler([&log](const std::string& line) { log += line + "\n"; });
+    player.runFrame();
+    player.runFrame();
+    const QImage shown = player.renderImage(QSize(100, 100));
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(255, 255, 255));
+    player.mouseDown(QPointF(10, 10), QRectF(0, 0, 100, 100));
+    EXPECT_EQ(log, "level _level1\nroot _level0\n");
 }
 
 }  // namespace

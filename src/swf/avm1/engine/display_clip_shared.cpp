@@ -142,7 +142,10 @@ ClipObject* DisplayClip::parentClip() const {
 int DisplayClip::levelNumber() const {
     DisplayObject* o = display();
     if (!o || !engine_.stage()) return -1;
-    return o == &engine_.stage()->root() ? 0 : -1;
+    if (o == &engine_.stage()->root()) return 0;
+    // A level's clip has no parent; its depth is its level.
+    if (!o->parent() && !o->removed() && engine_.stage()->level(o->depth()) == o) return o->depth();
+    return -1;
 }
 
 ClipObject* DisplayClip::childByName(Vm& vm, const QString& name) {

@@ -103,7 +103,11 @@ void ScriptEngine::movieLoaded(Stage& stage) {
     host.timerMs = [this] { return timeMs_; };
     if (options_.startEpochMs) host.epochMs = [this] { return *options_.startEpochMs + timeMs_; };
     if (options_.utcOffsetMinutes) host.timezoneOffsetMinutes = [this](double) { return *options_.utcOffsetMinutes; };
-    host.level = [this](int n) -> ClipObject* { return n == 0 ? root_ : nullptr; };
+    host.level = [this](int n) -> ClipObject* {
+        if (n == 0) return root_;
+        MovieClip* level = stage_->level(n);
+        return level ? clipFor(level) : nullptr;
+    };
     host.keyIsDown = [this](int code) { return keyIsDown(code); };
     host.lastKeyCode = [this] { return lastKey_; };
     host.lastCharCode = [this] { return lastChar_; };

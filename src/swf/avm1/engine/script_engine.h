@@ -149,7 +149,10 @@ private:
     void initializeTextVariable(DisplayClip& clip);
     void processLoads();
     QString classKeyFor(ClipObject* base, const QString& symbol) const;
-    DisplayClip* loadTargetClip(const Value& target);
+    // The level a load names (a number or "_levelN"), or -1 for a clip.
+    int loadTargetLevel(const Value& target) const;
+    // With `make`, a level named that is not there yet is made.
+    DisplayClip* loadTargetClip(const Value& target, bool make = false);
     void broadcastLoadEvent(Object* loader, const QString& event, std::vector<Value> args);
     void markLoads(Tracer& tracer);
 

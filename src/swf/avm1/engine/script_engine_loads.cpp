@@ -23,20 +23,29 @@ bool ScriptEngine::queueLoad(const Value& target, const QString& url, Object* lo
     return true;
 }
 
-DisplayClip* ScriptEngine::loadTargetClip(const Value& target) {
+int ScriptEngine::loadTargetLevel(const Value& target) const {
     // A level: a number, or "_levelN".
-    int level = -1;
     if (target.isNumber()) {
-        level = vm_->toInt32(target);
-    } else if (target.isString() && target.asString().startsWith(QStringLiteral("_level"), Qt::CaseInsensitive)) {
+        const double n = target.asNumber();
+        // Levels past this are far beyond any movie (and out of int range).
+        if (!(n >= 0) || n > double(1 << 20)) return -1;
+        return int(n);
+    }
+    if (target.isString() && target.asString().startsWith(QStringLiteral("_level"), Qt::CaseInsensitive)) {
         bool ok = false;
         const int n = target.asString().mid(6).toInt(&ok);
-        if (ok) level = n;
+        if (ok && n >= 0) return n;
     }
-    if (level >= 0) {
-        if (level == 0) return root_;
-        vm_->warn(QStringLiteral("Movies in _level%1 are not supported; the movie stays unloaded.").arg(level));
-        return nullptr;
+    return -1;
+}
+
+DisplayClip* ScriptEngine::loadTargetClip(const Value& target, bool make) {
+    const int level = loadTargetLevel(target);
+    if (level == 0) return root_;
+    if (level > 0) {
+        // A movie loaded into a level that is not there yet makes it.
+        MovieClip* clip = make ? stage_->makeLevel(level) : stage_->level(level);
+        return clip ? clipFor(clip) : nullptr;
     }
     return dynamic_cast<DisplayClip*>(builtins::resolveClip(*vm_, target));
 }
@@ -58,10 +67,15 @@ void ScriptEngine::processLoads() {
     std::vector<PendingLoad> loads;
     loads.swap(pendingLoads_);
     for (const PendingLoad& p : loads) {
-        DisplayClip* clip = loadTargetClip(p.target);
+        const int level = loadTargetLevel(p.target);
+        const bool newLevel = level > 0 && !stage_->level(level);
+        DisplayClip* clip = loadTargetClip(p.target, !p.url.isEmpty());
         MovieClip* mc = clip ? clip->movieClip() : nullptr;
         if (!mc) continue;
-        if (p.url.isEmpty()) {
+        if (p.url.isEmpty() && level > 0) {
+            // unloadMovieNum: the level itself goes.
+            stage_->removeLevel(level);
+        } else if (p.url.isEmpty()) {
             stage_->unloadMovie(*mc);
             clip->setLoadState(DisplayClip::LoadState::Unloaded);
         } else if (const MovieDefinition* movie = stage_->loadMovieInto(*mc, p.url.toStdString())) {
@@ -75,11 +89,13 @@ void ScriptEngine::processLoads() {
             broadcastLoadEvent(p.loader, QStringLiteral("onLoadComplete"), {Value(clip), Value(0)});
             awaitingInit_.push_back({clip, p.loader});
         } else {
-            // No network and no such file: the clip keeps what it shows.
+            // No network and no such file: the clip keeps what it shows, and
+            // a level made for the movie goes again.
             std::fprintf(stderr, "avm1: cannot load %s\n", qPrintable(p.url));
-            clip->setLoadState(DisplayClip::LoadState::Failed, p.url);
+            if (!newLevel) clip->setLoadState(DisplayClip::LoadState::Failed, p.url);
             broadcastLoadEvent(p.loader, QStringLiteral("onLoadError"),
                                {Value(clip), Value(QStringLiteral("URLNotFound")), Value(0)});
+            if (newLevel) stage_->removeLevel(level);
         }
     }
 }
