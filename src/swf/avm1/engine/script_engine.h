@@ -115,8 +115,9 @@ public:
         const auto f = focus_.lock();
         return f && f.get() == obj;
     }
-    // onKeyDown / onKeyUp of the focused clip or button.
-    void focusedKeyEvent(bool down);
+    // onKeyDown / onKeyUp of the focused clip or button; Enter and Space
+    // press and release a focused button as the mouse does.
+    void focusedKeyEvent(bool down, int keyCode);
     // Tab (backwards with Shift): the focus moves to the next object in tab order.
     void tabFocus(bool backwards);
 
@@ -214,6 +215,8 @@ private:
     // The field a press went into: while the button is held, moving the
     // mouse selects from where it went down to under the pointer.
     std::weak_ptr<DisplayObject> selecting_;
+    // The focused button Enter or Space went down on.
+    std::weak_ptr<DisplayObject> keyPressed_;
     void dragFieldSelection();
     bool canTakeFocus(DisplayClip& clip);
     struct TabStop {
