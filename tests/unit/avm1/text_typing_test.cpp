@@ -432,5 +432,22 @@ TEST(TextTyping, EnterAndSpaceClickTheFocusedButton) {
     }
 }
 
+// A double click in the focused field selects the word under it.
+TEST(TextTyping, ADoubleClickSelectsAWord) {
+    std::string log;
+    auto player = testing::startPlayer(typingMovie("", "one two"), 8, &log);
+    ASSERT_TRUE(player);
+    player->runFrame();
+    const QRectF area(0, 0, 550, 400);
+    player->mouseDown(QPointF(55, 10), area);
+    player->mouseUp(QPointF(55, 10), area);
+    player->mouseDown(QPointF(55, 10), area);
+    player->mouseDoubleClick(QPointF(55, 10), area);
+    player->mouseMove(QPointF(5, 10), area);
+    player->mouseUp(QPointF(5, 10), area);
+    player->runFrame();
+    EXPECT_EQ(log, "end one two 4 7\n");
+}
+
 }  // namespace
 }  // namespace swf

@@ -77,6 +77,7 @@ public:
     void textInput(char32_t codepoint) override;
     void textControl(TextControl code) override;
     void pointerPressed(double stageX, double stageY) override;
+    void pointerDoubleClicked(double stageX, double stageY) override;
     std::string clipboardText() const override { return clipboard_.toStdString(); }
     void setClipboardText(const std::string& text) override { clipboard_ = QString::fromStdString(text); }
     bool clipIsButton(const MovieClip& clip) const override;
