@@ -188,6 +188,16 @@ void FlashWidget::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void FlashWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The movie hears the second press as a press, then a field selects the
+    // word under it.
+    mousePressEvent(event);
+    if (d->player && event->button() == Qt::LeftButton) {
+        d->player->mouseDoubleClick(event->position(), rect());
+        update();
+    }
+}
+
 void FlashWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (int vk = mouseVirtualKey(event->button()); d->player && vk) {
         d->player->mouseUp(event->position(), rect(), vk);

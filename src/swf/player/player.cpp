@@ -399,6 +399,12 @@ void Player::mouseUp(QPointF pos, const QRectF& area, int virtualKey) {
     stage_->mouseUp(t.x(), t.y());
 }
 
+void Player::mouseDoubleClick(QPointF pos, const QRectF& area) {
+    if (!stage_ || !started_ || !scriptHost_) return;
+    const QPointF t = toStageTwips(pos, area);
+    scriptHost_->pointerDoubleClicked(t.x(), t.y());
+}
+
 void Player::mouseWheel(int lines) {
     if (stage_ && started_) stage_->mouseWheel(lines);
 }

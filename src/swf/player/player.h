@@ -116,6 +116,9 @@ class Player {
     // `virtualKey` is the button as Key.isDown numbers it: 1 left, 2 right, 4 middle.
     void mouseDown(QPointF pos, const QRectF& area, int virtualKey = 1);
     void mouseUp(QPointF pos, const QRectF& area, int virtualKey = 1);
+    // The left button's second press of a double click (after mouseDown):
+    // the focused text field selects the word under it.
+    void mouseDoubleClick(QPointF pos, const QRectF& area);
     // Mouse.onMouseWheel: `lines` up (positive) or down.
     void mouseWheel(int lines);
     void keyDown(int flashKeyCode, int charCode);

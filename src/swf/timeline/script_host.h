@@ -126,6 +126,9 @@ class ScriptHost {
     // The left button went down at a stage point (twips), before any clip or
     // button hears it: the keyboard focus follows the press.
     virtual void pointerPressed(double stageX, double stageY) { (void)stageX, (void)stageY; }
+    // A second press in quick succession at a stage point (twips), after its
+    // own press: the focused field selects the word there.
+    virtual void pointerDoubleClicked(double stageX, double stageY) { (void)stageX, (void)stageY; }
     // What a reader's Copy or Cut (or System.setClipboard) left for Paste,
     // UTF-8: the embedder hands it to the system's clipboard and back.
     virtual std::string clipboardText() const { return {}; }

@@ -174,5 +174,24 @@ TEST(FieldEditing, ControlNamesInAnySpelling) {
     for (const auto& [name, code] : cases) EXPECT_EQ(textControlNamed(name), code) << name;
 }
 
+// A double click selects the word under it, or the run of spaces and marks
+// there; at a word's end, that word.
+TEST(FieldEditing, DoubleClicksSelectAWord) {
+    const struct {
+        const char* text;
+        int at, first, last;
+    } cases[] = {
+        {"one two", 1, 0, 3}, {"one two", 0, 0, 3},  {"one two", 3, 0, 3},  {"one two", 4, 4, 7},
+        {"one two", 7, 4, 7}, {"one  two", 4, 3, 5}, {"a_b1, c", 2, 0, 4},  {"ab\rcd", 2, 0, 2},
+        {"ab\rcd", 3, 3, 5},  {"", 0, 0, 0},         {"one two", 99, 4, 7}, {"one two", -5, 0, 3},
+        {"\r", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto [first, last] = wordAround(QString::fromUtf8(c.text), c.at);
+        EXPECT_EQ(first, c.first) << c.text << " " << c.at;
+        EXPECT_EQ(last, c.last) << c.text << " " << c.at;
+    }
+}
+
 }  // namespace
 }  // namespace swf::avm1

@@ -395,5 +395,59 @@ TEST(TextTyping, ButtonsTabbedToRollOver) {
               "sel _level0.tf\nsel _level0.m\nover\nsel _level0.tf\nout\nend ab 0 2\n");
 }
 
+// Enter and Space work the button Tab focused as a click does: onPress as
+// the key goes down (once, however long it is held), onRelease as it comes
+// up, after the button's own onKeyDown / onKeyUp; other keys do neither, and
+// a key let go once the focus moved on releases nothing.
+TEST(TextTyping, EnterAndSpaceClickTheFocusedButton) {
+    const std::string script =
+        "_root.createEmptyMovieClip('m', 10); m.beginFill(0); m.moveTo(0, 100); m.lineTo(40, 100);"
+        "m.lineTo(40, 140); m.lineTo(0, 140); m.endFill();"
+        "m.onPress = function() { trace('press'); }; m.onRelease = function() { trace('release'); "
+        "};"
+        "m.onKeyDown = function() { trace('down ' + Key.getCode()); };"
+        "m.onKeyUp = function() { trace('up ' + Key.getCode()); };"
+        "Selection.setFocus(m);";
+    const struct {
+        std::vector<std::pair<int, bool>> keys;  // code, down
+        const char* traced;
+    } cases[] = {
+        {{{13, true}, {13, false}}, "down 13\npress\nup 13\nrelease\n"},
+        {{{32, true}, {32, true}, {32, false}}, "down 32\npress\ndown 32\nup 32\nrelease\n"},
+        {{{65, true}, {65, false}}, "down 65\nup 65\n"},
+        {{{13, true}, {9, true}, {9, false}, {13, false}}, "down 13\npress\ndown 9\n"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        auto player = testing::startPlayer(typingMovie(script, "ab"), 8, &log);
+        ASSERT_TRUE(player);
+        player->runFrame();
+        for (const auto& [code, down] : c.keys) {
+            if (down)
+                player->stage()->keyDown(code, code == 65 ? 'a' : code);
+            else
+                player->stage()->keyUp(code, code == 65 ? 'a' : code);
+        }
+        EXPECT_EQ(log, c.traced) << c.keys.size();
+    }
+}
+
+// A double click in the focused field selects the word under it.
+TEST(TextTyping, ADoubleClickSelectsAWord) {
+    std::string log;
+    auto player = testing::startPlayer(typingMovie("", "one two"), 8, &log);
+    ASSERT_TRUE(player);
+    player->runFrame();
+    const QRectF area(0, 0, 550, 400);
+    player->mouseDown(QPointF(55, 10), area);
+    player->mouseUp(QPointF(55, 10), area);
+    player->mouseDown(QPointF(55, 10), area);
+    player->mouseDoubleClick(QPointF(55, 10), area);
+    player->mouseMove(QPointF(5, 10), area);
+    player->mouseUp(QPointF(5, 10), area);
+    player->runFrame();
+    EXPECT_EQ(log, "end one two 4 7\n");
+}
+
 }  // namespace
 }  // namespace swf

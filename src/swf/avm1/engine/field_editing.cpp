@@ -148,6 +148,21 @@ int moved(const QString& text, int from, TextControl code, const Lines& lines) {
 
 }  // namespace
 
+std::pair<int, int> wordAround(const QString& text, int i) {
+    const int n = int(text.size());
+    i = std::clamp(i, 0, n);
+    if (n == 0) return {0, 0};
+    // At a word's end the word before is meant.
+    const int at = i == n || (i > 0 && isWordChar(text[i - 1]) && !isWordChar(text[i])) ? i - 1 : i;
+    if (isBreak(text[at])) return {at, at};
+    const bool word = isWordChar(text[at]);
+    auto same = [&](QChar c) { return !isBreak(c) && isWordChar(c) == word; };
+    int first = at, last = at + 1;
+    while (first > 0 && same(text[first - 1])) --first;
+    while (last < n && same(text[last])) ++last;
+    return {first, last};
+}
+
 bool editsText(TextControl code) {
     using T = TextControl;
     switch (code) {

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "swf/timeline/text_control.h"
@@ -43,6 +44,10 @@ struct FieldEdit {
 // The text a reader types (one character, or a paste) into `text`.
 FieldEdit typedEdit(const QString& text, int anchor, int caret, const QString& typed,
                     const EditRules& rules);
+
+// The word around index i (its letters, digits and underscores), or the run
+// of other characters there, as a double click selects it: [first, second).
+std::pair<int, int> wordAround(const QString& text, int i);
 
 // Whether a key changes the text (Cut, Paste, Backspace, Delete, Enter), which
 // only input fields take; the others move and copy in any selectable field.

@@ -485,7 +485,7 @@ void ScriptEngine::keyEvent(bool down, int keyCode, int charCode) {
     lastChar_ = charCode;
     const Value args[] = {Value(down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"))};
     runScriptEntry(*vm_, [&] { broadcast(QStringLiteral("Key"), args); });
-    focusedKeyEvent(down);
+    focusedKeyEvent(down, keyCode);
     if (down && keyCode == 9) tabFocus(keyIsDown(16));
 }
 

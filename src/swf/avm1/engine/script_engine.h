@@ -77,6 +77,7 @@ public:
     void textInput(char32_t codepoint) override;
     void textControl(TextControl code) override;
     void pointerPressed(double stageX, double stageY) override;
+    void pointerDoubleClicked(double stageX, double stageY) override;
     std::string clipboardText() const override { return clipboard_.toStdString(); }
     void setClipboardText(const std::string& text) override { clipboard_ = QString::fromStdString(text); }
     bool clipIsButton(const MovieClip& clip) const override;
@@ -115,8 +116,9 @@ public:
         const auto f = focus_.lock();
         return f && f.get() == obj;
     }
-    // onKeyDown / onKeyUp of the focused clip or button.
-    void focusedKeyEvent(bool down);
+    // onKeyDown / onKeyUp of the focused clip or button; Enter and Space
+    // press and release a focused button as the mouse does.
+    void focusedKeyEvent(bool down, int keyCode);
     // Tab (backwards with Shift): the focus moves to the next object in tab order.
     void tabFocus(bool backwards);
 
@@ -217,6 +219,8 @@ private:
     // The field a press went into: while the button is held, moving the
     // mouse selects from where it went down to under the pointer.
     std::weak_ptr<DisplayObject> selecting_;
+    // The focused button Enter or Space went down on.
+    std::weak_ptr<DisplayObject> keyPressed_;
     void dragFieldSelection();
     bool canTakeFocus(DisplayClip& clip);
     struct TabStop {

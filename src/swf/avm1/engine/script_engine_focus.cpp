@@ -98,12 +98,36 @@ void ScriptEngine::moveFocus(DisplayObject* obj) {
     broadcast(QStringLiteral("Selection"), args);
 }
 
-void ScriptEngine::focusedKeyEvent(bool down) {
+void ScriptEngine::focusedKeyEvent(bool down, int keyCode) {
+    const bool clickKey = keyCode == 13 || keyCode == 32;
+    // A button that Enter or Space went down on is released as the key comes
+    // up only if it has the focus still.
+    std::shared_ptr<DisplayObject> pressed;
+    if (clickKey && !down) {
+        pressed = keyPressed_.lock();
+        keyPressed_.reset();
+    }
     auto obj = focus_.lock();
     if (!obj || obj->removed()) return;
     DisplayClip* clip = clipFor(obj.get());
     if (!clip || clip->kind() == ClipObject::Kind::TextField) return;
-    runScriptEntry(*vm_, [&] { callMethod(*vm_, clip, down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"), {}); });
+    runScriptEntry(*vm_, [&] {
+        callMethod(*vm_, clip, down ? QStringLiteral("onKeyDown") : QStringLiteral("onKeyUp"), {});
+        // Enter and Space work a focused button (or clip acting as one) as a
+        // click does: pressed as the key goes down, released as it comes up.
+        if (!clickKey || obj->removed()) return;
+        const bool button =
+            obj->kind() == DisplayKind::Button ||
+            (obj->kind() == DisplayKind::MovieClip && clipIsButton(static_cast<const MovieClip&>(*obj)));
+        if (!button) return;
+        if (down) {
+            if (keyPressed_.lock() == obj) return;  // the key repeating
+            keyPressed_ = obj;
+            callMethod(*vm_, clip, QStringLiteral("onPress"), {});
+        } else if (pressed == obj) {
+            callMethod(*vm_, clip, QStringLiteral("onRelease"), {});
+        }
+    });
 }
 
 void ScriptEngine::collectTabStops(DisplayObject& obj, std::vector<TabStop>& out) {

@@ -118,6 +118,20 @@ void ScriptEngine::pointerPressed(double stageX, double stageY) {
     });
 }
 
+void ScriptEngine::pointerDoubleClicked(double stageX, double stageY) {
+    if (!vm_ || !stage_) return;
+    DisplayObject* field = fieldAt(stage_->root(), stageX, stageY, true);
+    if (!field || !hasFocus(field)) return;
+    DisplayClip* clip = clipFor(field);
+    if (!clip) return;
+    const QPointF local = clip->globalToLocal(QPointF(stageX / 20.0, stageY / 20.0));
+    const auto [first, last] =
+        wordAround(clip->fieldText(), clip->fieldIndexAt(local.x() * 20.0, local.y() * 20.0));
+    clip->setFieldSelection(first, last);
+    // The word stays selected however the mouse moves before it is let go.
+    selecting_.reset();
+}
+
 void ScriptEngine::dragFieldSelection() {
     auto field = selecting_.lock();
     if (!field || field->removed() || !stage_->mouseIsDown() || focus_.lock() != field) return;
