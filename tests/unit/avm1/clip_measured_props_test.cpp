@@ -86,5 +86,51 @@ TEST(Avm1MeasuredProps, SoundGettersWithNothingAttached) {
     });
 }
 
+// "x y x y" of getBounds(space) then of getRect(space).
+constexpr const char* kBoth =
+    "var b = mc.getBounds(SPACE); var r = mc.getRect(SPACE);"
+    "trace(b.xMin + ' ' + b.yMin + ' ' + b.xMax + ' ' + b.yMax);"
+    "trace(r.xMin + ' ' + r.yMin + ' ' + r.xMax + ' ' + r.yMax);";
+
+std::string both(const char* space) {
+    std::string s = kBoth;
+    for (std::size_t at; (at = s.find("SPACE")) != std::string::npos;) s.replace(at, 5, space);
+    return s;
+}
+
+TEST(Avm1MeasuredProps, OnlyEdgesGiveADrawingBounds) {
+    const std::string none = "6710886.35 6710886.35 6710886.35 6710886.35\n";
+    const std::string noneOutside = "6710886.4 6710886.4 6710886.4 6710886.4\n";
+    runCases({
+        {"a pen move alone", 8, "mc.moveTo(50, 50);" + both("mc"), none + none},
+        {"pen moves and styles alone", 8, "mc.lineStyle(4, 0); mc.beginFill(0); mc.moveTo(5, 5); mc.moveTo(9, 1);" + both("mc"),
+         none + none},
+        {"a closed empty fill", 8, "mc.beginFill(0); mc.moveTo(5, 5); mc.endFill();" + both("mc"), none + none},
+        {"seen from the parent", 8, "mc.moveTo(50, 50);" + both("_root"), noneOutside + noneOutside},
+        {"no size", 6, "mc.lineStyle(2, 0); mc.moveTo(50, 50); trace(mc._width + ' ' + mc._height);", "0 0\n"},
+        {"no hit", 6, "mc.moveTo(50, 50); trace(mc.hitTest(0, 0, false)); trace(mc.hitTest(50, 50, false));",
+         "false\nfalse\n"},
+        {"the move's point counts once an edge leaves it", 8,
+         "mc.lineStyle(0, 0); mc.moveTo(50, 50); mc.lineTo(60, 50);" + both("mc"), "50 50 60 50\n50 50 60 50\n"},
+        {"a thick line widens getBounds only", 8, "mc.lineStyle(10, 0); mc.moveTo(50, 50); mc.lineTo(60, 50);" + both("mc"),
+         "45 45 65 55\n50 50 60 50\n"},
+        {"a later move adds nothing", 8,
+         "mc.beginFill(0); mc.moveTo(10, 10); mc.lineTo(20, 10); mc.lineTo(20, 30); mc.endFill(); mc.moveTo(90, 90);" +
+             both("mc"),
+         "10 10 20 30\n10 10 20 30\n"},
+        {"cleared", 8, "mc.lineStyle(0, 0); mc.lineTo(60, 50); mc.clear();" + both("mc"), none + none},
+    });
+}
+
+TEST(Avm1MeasuredProps, DrawingsTravelWithDuplicates) {
+    const std::string tri = "mc.beginFill(0); mc.moveTo(10, 10); mc.lineTo(20, 10); mc.lineTo(20, 30);";
+    runCases({
+        {"a closed fill", 6, tri + "mc.endFill(); mc.duplicateMovieClip('m2', 8); trace(m2._width);", "10\n"},
+        {"an open fill shows and catches closed", 6,
+         tri + "mc.duplicateMovieClip('m2', 8); trace(m2._width); trace(m2.hitTest(19, 12, true));", "10\ntrue\n"},
+        {"the original's open fill catches too", 6, tri + "trace(mc.hitTest(19, 12, true));", "true\n"},
+    });
+}
+
 }  // namespace
 }  // namespace swf
