@@ -132,5 +132,21 @@ TEST(Avm1MeasuredProps, DrawingsTravelWithDuplicates) {
     });
 }
 
+TEST(Avm1MeasuredProps, TellTargetGoesByTheClipsPath) {
+    // SetTarget2 turns a clip into its path and follows that, so of two
+    // siblings sharing a name both reach the one the name finds.
+    const std::string same = "tellTarget(q) { trace(_x == _root.a._x); } tellTarget(p) { trace(_x == _root.a._x); }";
+    runCases({
+        {"later clip deeper", 6,
+         "var p = createEmptyMovieClip('a', 10); p._x = 1; var q = createEmptyMovieClip('a', 11); q._x = 2;" + same,
+         "true\ntrue\n"},
+        {"later clip shallower", 6,
+         "var p = createEmptyMovieClip('a', 11); p._x = 1; var q = createEmptyMovieClip('a', 10); q._x = 2;" + same,
+         "true\ntrue\n"},
+        {"a lone clip", 6, "var p = createEmptyMovieClip('a', 10); p._x = 7; tellTarget(p) { trace(_x); }", "7\n"},
+        {"a path string", 6, "box._x = 3; tellTarget('box') { trace(_x); } trace(_x);", "3\n0\n"},
+    });
+}
+
 }  // namespace
 }  // namespace swf
