@@ -148,5 +148,35 @@ TEST(Avm1MeasuredProps, TellTargetGoesByTheClipsPath) {
     });
 }
 
+// Runs `script` in a movie exporting an 8-bit mono PCM sound of `samples`
+// samples at 11025 Hz as "tone".
+std::string tracedWithSound(std::uint8_t version, std::uint32_t samples, const std::string& script) {
+    swfw::SoundFormat f;
+    f.coding = swfw::SoundCoding::PcmLittleEndian;
+    f.rate = swfw::SoundRate::Hz11025;
+    f.sixteenBit = false;
+    const swfw::TagList tags = {swfw::defineSound(3, f, samples, swfw::Bytes(samples, 128)),
+                                swfw::exportAssets({{3, "tone"}}), swfw::doScript(script), swfw::showFrame()};
+    std::string log;
+    auto player = testing::startPlayer(tags, version, &log);
+    if (!player) return "not loaded";
+    player->runFrame();
+    return log;
+}
+
+TEST(Avm1MeasuredProps, AttachedSoundDurationRoundsToTheNearestMillisecond) {
+    struct SoundCase {
+        std::uint8_t version;
+        std::uint32_t samples;
+        const char* expected;
+    };
+    const std::string script = "var s = new Sound(); s.attachSound('tone'); trace(s.duration); trace(s.position);";
+    for (const SoundCase& c : {SoundCase{6, 11907, "1080\n0\n"}, SoundCase{6, 11031, "1001\n0\n"},
+                               SoundCase{6, 11030, "1000\n0\n"}, SoundCase{5, 11907, "1080\n0\n"},
+                               SoundCase{7, 5513, "500\n0\n"}})
+        EXPECT_EQ(tracedWithSound(c.version, c.samples, script), c.expected)
+            << c.samples << " samples, SWF " << int(c.version);
+}
+
 }  // namespace
 }  // namespace swf
