@@ -178,5 +178,17 @@ TEST(Avm1MeasuredProps, AttachedSoundDurationRoundsToTheNearestMillisecond) {
             << c.samples << " samples, SWF " << int(c.version);
 }
 
+TEST(Avm1MeasuredProps, GeomObjectsKeepWhatAScriptWrote) {
+    runCases({
+        {"a ColorTransform keeps a huge multiplier whole", 8,
+         "var ct = new flash.geom.ColorTransform(); ct.redMultiplier = 8589934592; trace(ct.redMultiplier); trace(ct);",
+         "8589934592\n(redMultiplier=8589934592, greenMultiplier=1, blueMultiplier=1, alphaMultiplier=1, redOffset=0, "
+         "greenOffset=0, blueOffset=0, alphaOffset=0)\n"},
+        {"a Transform without a clip is undefined", 8, "var t = new flash.geom.Transform(); trace(t); trace(typeof t);",
+         "undefined\nundefined\n"},
+        {"a Transform of a clip is an object", 8, "var t = new flash.geom.Transform(mc); trace(typeof t);", "object\n"},
+    });
+}
+
 }  // namespace
 }  // namespace swf
