@@ -19,6 +19,9 @@ class Drawing {
     // the edges drawn with it (getBounds).
     Rect bounds() const { return bounds_; }
     Rect strokeBounds() const { return strokeBounds_; }
+    // Only edges give a drawing bounds: styles and pen moves alone leave it
+    // as empty as a clip that never drew.
+    bool hasBounds() const { return hasBounds_; }
 
     void clear();
     void lineStyle(std::optional<LineStyle> style);

@@ -652,7 +652,7 @@ Rect Stage::localBounds(const DisplayObject& obj, bool edges) const {
         case DisplayKind::MovieClip: {
             const auto& clip = static_cast<const MovieClip&>(obj);
             const Drawing& dr = clip.drawing();
-            Rect r = dr.empty() ? emptyRect() : (edges ? dr.bounds() : dr.strokeBounds());
+            Rect r = !dr.hasBounds() ? emptyRect() : (edges ? dr.bounds() : dr.strokeBounds());
             for (const auto& [d, ch] : clip.children().items())
                 r = unite(r, transformRect(ch->matrix(), localBounds(*ch, edges)));
             return r;
@@ -683,7 +683,7 @@ Rect Stage::bounds(const DisplayObject& obj, const DisplayObject* space, bool ed
 // `shape` only on its real outline, as shapes do.
 bool Stage::drawingContains(const MovieClip& clip, double lx, double ly, bool shape) const {
     const Drawing& d = clip.drawing();
-    if (d.empty() || !contains(d.strokeBounds(), lx, ly)) return false;
+    if (!d.hasBounds() || !contains(d.strokeBounds(), lx, ly)) return false;
     return !shape || !shapeQuery_ || shapeQuery_->containsDrawing(&clip, d.shape(), d.version(), lx, ly);
 }
 

@@ -190,6 +190,16 @@ private:
             if (size > 0xFFFF) fail("with block too long");
             out.op(0x94, Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
             out.append(body);
+        } else if (isName("tellTarget")) {
+            // tellTarget (e) body: SetTarget2 on the value, then SetTarget ""
+            // back to the script's own clip, as Flash compiles it.
+            ++pos_;
+            expect("(");
+            emit(out, *expression());
+            expect(")");
+            out.op(0x20);
+            statement(out);
+            out.op(0x8B, Bytes{0});
         } else if (isName("for")) {
             // for (k in e) body: Enumerate2 pushes an end marker, then the keys.
             ++pos_;

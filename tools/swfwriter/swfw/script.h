@@ -3,7 +3,8 @@
 // so fixtures can state their scripts as text instead of byte code.
 //
 // Statements: `var x = e;`, `function f(a, b) { ... }`, `if (c) ... else ...`,
-// `while (c) ...`, `for (k in e) ...`, `with (o) ...`, `return e;`, blocks and expression statements.
+// `while (c) ...`, `for (k in e) ...`, `with (o) ...`,
+// `tellTarget (e) ...`, `return e;`, blocks and expression statements.
 // Expressions: numbers, strings ('' or ""), true/false/null/undefined, this,
 // names, a.b, a[e], calls f(x) and o.m(x), new C(x), function (a) { ... },
 // delete a / delete a.b,
