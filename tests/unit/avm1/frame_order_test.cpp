@@ -230,5 +230,32 @@ TEST(Avm1FrameOrder, AScriptWhoseGotoRemovesItsClipRunsOnOnlyAfterTimelineAction
     }
 }
 
+// Event methods came with SWF 6: a SWF 5 clip hears its onClipEvent blocks
+// and none of the functions scripts store under the event names; from SWF 6
+// it hears both, the block first. The root hears its enterFrame before its
+// frame removes the clip, which then hears onUnload.
+TEST(Avm1FrameOrder, EventMethodsAreHeardFromSwf6OnAfterTheClipEvents) {
+    namespace E = swfw::ClipEvent;
+    for (int version : {5, 6, 7}) {
+        swfw::Place c = namedPlace(1, 1, "c");
+        c.clipActions = {tracing(E::EnterFrame, "block ef")};
+        const swfw::TagList tags = {
+            swfw::defineSprite(1, {swfw::doScript("trace('c f1');"), swfw::showFrame()}),
+            swfw::placeObject2(c, version),
+            swfw::doScript("c.onEnterFrame = function() { trace('method ef'); };"
+                           "this.onEnterFrame = function() { trace('root ef'); };"
+                           "c.onUnload = function() { trace('method unload'); };"),
+            swfw::showFrame(),
+            swfw::showFrame(),
+            swfw::removeObject2(1),
+            swfw::doScript("trace(typeof c); stop();"),
+            swfw::showFrame()};
+        const std::string expected = version < 6 ? "--\nc f1\n--\nblock ef\n--\nundefined\n"
+                                                 : "--\nc f1\n--\nblock ef\nmethod ef\nroot ef\n"
+                                                   "--\nroot ef\nmethod unload\nmovieclip\n";
+        EXPECT_EQ(playedFrames(tags, 3, version), expected) << "SWF " << version;
+    }
+}
+
 }  // namespace
 }  // namespace swf
