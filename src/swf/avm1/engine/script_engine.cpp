@@ -521,7 +521,8 @@ bool ScriptEngine::hasUnloadHandler(const MovieClip& clip) const {
     if (!vm_) return false;
     auto* link = dynamic_cast<Link*>(clip.hostData());
     bool has = false;
-    if (link && hearsEventMethods(clip)) runScriptEntry(*vm_, [&] { has = link->clip->has(*vm_, QStringLiteral("onUnload")); });
+    if (link && hearsEventMethods(clip))
+        runScriptEntry(*vm_, [&] { has = link->clip->has(*vm_, QStringLiteral("onUnload")); });
     return has;
 }
 
