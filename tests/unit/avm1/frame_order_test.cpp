@@ -257,5 +257,35 @@ TEST(Avm1FrameOrder, EventMethodsAreHeardFromSwf6OnAfterTheClipEvents) {
     }
 }
 
+// A clip the timeline removes while it has an unload handler stays under its
+// name until the next frame, so a new clip of that name placed in the same
+// frame is reached by the name only then; without a handler the new clip is
+// reached at once.
+TEST(Avm1FrameOrder, AnUnloadingClipKeepsItsNameForTheRestOfTheFrame) {
+    namespace E = swfw::ClipEvent;
+    for (int version : {5, 6, 7}) {
+        for (bool handler : {true, false}) {
+            swfw::Place old = namedPlace(1, 1, "clip");
+            old.matrix = swfw::Matrix::translate(200, 0);
+            if (handler) old.clipActions = {tracing(E::Unload, "unload")};
+            swfw::Place fresh = namedPlace(1, 2, "clip");
+            fresh.matrix = swfw::Matrix::translate(600, 0);
+            const swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame()}),
+                                        swfw::placeObject2(old, version),
+                                        swfw::doScript("trace(clip._x);"),
+                                        swfw::showFrame(),
+                                        swfw::removeObject2(1),
+                                        swfw::placeObject2(fresh, version),
+                                        swfw::doScript("trace(clip._x);"),
+                                        swfw::showFrame(),
+                                        swfw::doScript("trace(clip._x); stop();"),
+                                        swfw::showFrame()};
+            EXPECT_EQ(playedFrames(tags, 3, version),
+                      handler ? "--\n10\n--\nunload\n10\n--\n30\n" : "--\n10\n--\n30\n--\n30\n")
+                << "SWF " << version << (handler ? " with" : " without") << " unload";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace swf
