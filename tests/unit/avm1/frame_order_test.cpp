@@ -287,5 +287,46 @@ TEST(Avm1FrameOrder, AnUnloadingClipKeepsItsNameForTheRestOfTheFrame) {
     }
 }
 
+// A clip a script attaches has built its first frame when attachMovie
+// returns; that frame's script is queued after the list that attached it, and
+// a goto made meanwhile queues its target frame's script after it. Attached and
+// duplicated clips play from the next frame, newest first. A clip a script
+// removes or replaces while it has an unload handler hears it after the list
+// and keeps its name until then.
+TEST(Avm1FrameOrder, AttachedClipsQueueTheirFirstFrameAfterTheAttachingList) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"var s = attachMovie('S', 's', 1); trace('after attach ' + s._currentframe);"
+         "s.onEnterFrame = function() { trace('s ef ' + this._currentframe); };",
+         "--\nafter attach 1\ns f1 s\n--\ns ef 2\ns f2 s\n--\ns ef 1\ns f1 s\n"},
+        {"var s = attachMovie('S', 's', 1); s.gotoAndStop(2); trace('after goto');",
+         "--\nafter goto\ns f1 s\ns f2 s\n--\n--\n"},
+        {"var s = attachMovie('S', 's', 1); var t = s.duplicateMovieClip('t', 2);"
+         "trace('dup ' + t._currentframe);",
+         "--\ndup 1\ns f1 s\ns f1 t\n--\ns f2 t\ns f2 s\n--\ns f1 t\ns f1 s\n"},
+        {"var s = attachMovie('S', 's', 1); s.onUnload = function() { trace('s unload'); };"
+         "s.removeMovieClip(); trace('removed ' + typeof s);",
+         "--\nremoved movieclip\ns unload\n--\n--\n"},
+        {"var s = attachMovie('S', 's', 1); s.onUnload = function() { trace('s unload'); };"
+         "attachMovie('S', 'r', 1); trace('replaced ' + s._name + ' ' + r._name);",
+         "--\nreplaced s r\ns unload\ns f1 r\n--\ns f2 r\n--\ns f1 r\n"},
+    };
+    for (int version : {6, 7, 8}) {
+        for (const Case& c : cases) {
+            const swfw::TagList tags = {
+                swfw::defineSprite(1,
+                                   {swfw::doScript("trace('s f1 ' + _name);"), swfw::showFrame(),
+                                    swfw::doScript("trace('s f2 ' + _name);"), swfw::showFrame()}),
+                swfw::exportAssets({{1, "S"}}), swfw::doScript(std::string("stop(); ") + c.script),
+                swfw::showFrame()};
+            EXPECT_EQ(playedFrames(tags, 3, version), c.expected)
+                << "SWF " << version << ": " << c.script;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace swf
