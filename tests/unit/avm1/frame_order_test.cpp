@@ -292,7 +292,8 @@ TEST(Avm1FrameOrder, AnUnloadingClipKeepsItsNameForTheRestOfTheFrame) {
 // a goto made meanwhile queues its target frame's script after it. Attached and
 // duplicated clips play from the next frame, newest first. A clip a script
 // removes or replaces while it has an unload handler hears it after the list
-// and keeps its name until then.
+// and keeps its name until then. A reference to a removed clip moves nothing
+// and reaches the next clip made under its name.
 TEST(Avm1FrameOrder, AttachedClipsQueueTheirFirstFrameAfterTheAttachingList) {
     struct Case {
         const char* script;
@@ -313,6 +314,10 @@ TEST(Avm1FrameOrder, AttachedClipsQueueTheirFirstFrameAfterTheAttachingList) {
         {"var s = attachMovie('S', 's', 1); s.onUnload = function() { trace('s unload'); };"
          "attachMovie('S', 'r', 1); trace('replaced ' + s._name + ' ' + r._name);",
          "--\nreplaced s r\ns unload\ns f1 r\n--\ns f2 r\n--\ns f1 r\n"},
+        {"var s = attachMovie('S', 's', 1); s.removeMovieClip(); s.gotoAndStop(2);"
+         "trace('gone ' + typeof s._currentframe); attachMovie('S', 's', 3); s.gotoAndStop(2);"
+         "trace('again ' + s._currentframe + ' ' + s.getDepth());",
+         "--\ngone undefined\nagain 2 3\ns f1 s\ns f2 s\n--\n--\n"},
     };
     for (int version : {6, 7, 8}) {
         for (const Case& c : cases) {
