@@ -230,5 +230,108 @@ TEST(Avm1FrameOrder, AScriptWhoseGotoRemovesItsClipRunsOnOnlyAfterTimelineAction
     }
 }
 
+// Event methods came with SWF 6: a SWF 5 clip hears its onClipEvent blocks
+// and none of the functions scripts store under the event names; from SWF 6
+// it hears both, the block first. The root hears its enterFrame before its
+// frame removes the clip, which then hears onUnload.
+TEST(Avm1FrameOrder, EventMethodsAreHeardFromSwf6OnAfterTheClipEvents) {
+    namespace E = swfw::ClipEvent;
+    for (int version : {5, 6, 7}) {
+        swfw::Place c = namedPlace(1, 1, "c");
+        c.clipActions = {tracing(E::EnterFrame, "block ef")};
+        const swfw::TagList tags = {
+            swfw::defineSprite(1, {swfw::doScript("trace('c f1');"), swfw::showFrame()}),
+            swfw::placeObject2(c, version),
+            swfw::doScript("c.onEnterFrame = function() { trace('method ef'); };"
+                           "this.onEnterFrame = function() { trace('root ef'); };"
+                           "c.onUnload = function() { trace('method unload'); };"),
+            swfw::showFrame(),
+            swfw::showFrame(),
+            swfw::removeObject2(1),
+            swfw::doScript("trace(typeof c); stop();"),
+            swfw::showFrame()};
+        const std::string expected = version < 6 ? "--\nc f1\n--\nblock ef\n--\nundefined\n"
+                                                 : "--\nc f1\n--\nblock ef\nmethod ef\nroot ef\n"
+                                                   "--\nroot ef\nmethod unload\nmovieclip\n";
+        EXPECT_EQ(playedFrames(tags, 3, version), expected) << "SWF " << version;
+    }
+}
+
+// A clip the timeline removes while it has an unload handler stays under its
+// name until the next frame, so a new clip of that name placed in the same
+// frame is reached by the name only then; without a handler the new clip is
+// reached at once.
+TEST(Avm1FrameOrder, AnUnloadingClipKeepsItsNameForTheRestOfTheFrame) {
+    namespace E = swfw::ClipEvent;
+    for (int version : {5, 6, 7}) {
+        for (bool handler : {true, false}) {
+            swfw::Place old = namedPlace(1, 1, "clip");
+            old.matrix = swfw::Matrix::translate(200, 0);
+            if (handler) old.clipActions = {tracing(E::Unload, "unload")};
+            swfw::Place fresh = namedPlace(1, 2, "clip");
+            fresh.matrix = swfw::Matrix::translate(600, 0);
+            const swfw::TagList tags = {swfw::defineSprite(1, {swfw::showFrame()}),
+                                        swfw::placeObject2(old, version),
+                                        swfw::doScript("trace(clip._x);"),
+                                        swfw::showFrame(),
+                                        swfw::removeObject2(1),
+                                        swfw::placeObject2(fresh, version),
+                                        swfw::doScript("trace(clip._x);"),
+                                        swfw::showFrame(),
+                                        swfw::doScript("trace(clip._x); stop();"),
+                                        swfw::showFrame()};
+            EXPECT_EQ(playedFrames(tags, 3, version),
+                      handler ? "--\n10\n--\nunload\n10\n--\n30\n" : "--\n10\n--\n30\n--\n30\n")
+                << "SWF " << version << (handler ? " with" : " without") << " unload";
+        }
+    }
+}
+
+// A clip a script attaches has built its first frame when attachMovie
+// returns; that frame's script is queued after the list that attached it, and
+// a goto made meanwhile queues its target frame's script after it. Attached and
+// duplicated clips play from the next frame, newest first. A clip a script
+// removes or replaces while it has an unload handler hears it after the list
+// and keeps its name until then. A reference to a removed clip moves nothing
+// and reaches the next clip made under its name.
+TEST(Avm1FrameOrder, AttachedClipsQueueTheirFirstFrameAfterTheAttachingList) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"var s = attachMovie('S', 's', 1); trace('after attach ' + s._currentframe);"
+         "s.onEnterFrame = function() { trace('s ef ' + this._currentframe); };",
+         "--\nafter attach 1\ns f1 s\n--\ns ef 2\ns f2 s\n--\ns ef 1\ns f1 s\n"},
+        {"var s = attachMovie('S', 's', 1); s.gotoAndStop(2); trace('after goto');",
+         "--\nafter goto\ns f1 s\ns f2 s\n--\n--\n"},
+        {"var s = attachMovie('S', 's', 1); var t = s.duplicateMovieClip('t', 2);"
+         "trace('dup ' + t._currentframe);",
+         "--\ndup 1\ns f1 s\ns f1 t\n--\ns f2 t\ns f2 s\n--\ns f1 t\ns f1 s\n"},
+        {"var s = attachMovie('S', 's', 1); s.onUnload = function() { trace('s unload'); };"
+         "s.removeMovieClip(); trace('removed ' + typeof s);",
+         "--\nremoved movieclip\ns unload\n--\n--\n"},
+        {"var s = attachMovie('S', 's', 1); s.onUnload = function() { trace('s unload'); };"
+         "attachMovie('S', 'r', 1); trace('replaced ' + s._name + ' ' + r._name);",
+         "--\nreplaced s r\ns unload\ns f1 r\n--\ns f2 r\n--\ns f1 r\n"},
+        {"var s = attachMovie('S', 's', 1); s.removeMovieClip(); s.gotoAndStop(2);"
+         "trace('gone ' + typeof s._currentframe); attachMovie('S', 's', 3); s.gotoAndStop(2);"
+         "trace('again ' + s._currentframe + ' ' + s.getDepth());",
+         "--\ngone undefined\nagain 2 3\ns f1 s\ns f2 s\n--\n--\n"},
+    };
+    for (int version : {6, 7, 8}) {
+        for (const Case& c : cases) {
+            const swfw::TagList tags = {
+                swfw::defineSprite(1,
+                                   {swfw::doScript("trace('s f1 ' + _name);"), swfw::showFrame(),
+                                    swfw::doScript("trace('s f2 ' + _name);"), swfw::showFrame()}),
+                swfw::exportAssets({{1, "S"}}), swfw::doScript(std::string("stop(); ") + c.script),
+                swfw::showFrame()};
+            EXPECT_EQ(playedFrames(tags, 3, version), c.expected)
+                << "SWF " << version << ": " << c.script;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace swf

@@ -34,6 +34,15 @@ struct ScriptEngine::Link : DisplayObject::HostData {
 
 namespace {
 
+// Event methods (onEnterFrame, onLoad, onPress...) came with SWF 6: a clip
+// of a SWF 5 movie hears its onClipEvent blocks only, whatever functions
+// scripts stored on it. The clip's own movie decides, so a newer movie
+// loaded into an older one hears them.
+bool hearsEventMethods(const DisplayObject& target) {
+    return target.kind() != DisplayKind::MovieClip ||
+           static_cast<const MovieClip&>(target).dictionary().swfVersion() >= 6;
+}
+
 QString methodForEvent(ClipEvent ev) {
     switch (ev) {
     case ClipEventLoad: return QStringLiteral("onLoad");
@@ -396,6 +405,7 @@ void ScriptEngine::queueMethod(DisplayObject& target, ClipEvent event) {
     if (method.isEmpty()) return;
     DisplayClip* clip = clipFor(&target);
     if (!clip) return;
+    if (!hearsEventMethods(target)) return;
     // A script-made clip's load event comes before its constructor, which
     // may still give it an onLoad: look for the handler when it runs.
     const bool constructorPending = event == ClipEventLoad && target.placedByScript();
@@ -515,7 +525,8 @@ bool ScriptEngine::hasUnloadHandler(const MovieClip& clip) const {
     if (!vm_) return false;
     auto* link = dynamic_cast<Link*>(clip.hostData());
     bool has = false;
-    if (link) runScriptEntry(*vm_, [&] { has = link->clip->has(*vm_, QStringLiteral("onUnload")); });
+    if (link && hearsEventMethods(clip))
+        runScriptEntry(*vm_, [&] { has = link->clip->has(*vm_, QStringLiteral("onUnload")); });
     return has;
 }
 
@@ -527,7 +538,7 @@ bool ScriptEngine::clipIsButton(const MovieClip& clip) const {
                                       ClipEventDragOut;
     if (const ClipActions* ca = clip.clipActions(); ca && (ca->allEvents & buttonEvents)) return true;
     auto* link = dynamic_cast<Link*>(clip.hostData());
-    if (!link) return false;
+    if (!link || !hearsEventMethods(clip)) return false;
     static const char16_t* const handlers[] = {u"onPress",   u"onRelease", u"onReleaseOutside",
                                                u"onRollOver", u"onRollOut", u"onDragOver",
                                                u"onDragOut"};
