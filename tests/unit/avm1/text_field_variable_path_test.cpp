@@ -35,6 +35,11 @@ const PathCase kPaths[] = {
     {"/mc/inner:v", "mc.inner"},
     {"_root.mc.v", "mc"},
     {"_root.mc.inner.v", "mc.inner"},
+    {"_level0.v", "_root"},
+    {"_level0:v", "_root"},
+    {"this.v", "mc.inner"},
+    {"../inner.v", "mc.inner"},
+    {"_root/mc:v", "mc"},
 };
 
 class Avm1TextFieldVariablePath : public ::testing::TestWithParam<PathCase> {};

@@ -31,8 +31,11 @@ bool measureTextExtent(Stage& stage, Vm& vm, Object* format, const QString& text
     // A field as createTextField makes one, every break a new line; a width
     // wraps the words at that many pixels inside the 2-pixel gutters.
     DefineEditText def;
-    def.fontHeight = 240;
-    def.fontClass = "Times New Roman";
+    // The field's own font is the format's, so that a line without a
+    // character still measures in the format's font and size.
+    const double size = std::isfinite(doc.newFormat.c.size) ? std::clamp(doc.newFormat.c.size, 0.0, 3276.0) : 12.0;
+    def.fontHeight = static_cast<uint16_t>(std::lround(size * 20.0));
+    def.fontClass = doc.newFormat.c.font.toStdString();
     def.textColor = Rgba{0, 0, 0, 255};
     def.readOnly = true;
     def.multiline = true;
