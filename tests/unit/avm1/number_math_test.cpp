@@ -66,7 +66,7 @@ TEST(Avm1Number, ThePrototypeHoldsNoNumber) {
         LibFixture f(version);
         Object* number = f.global(QStringLiteral("Number")).asObject();
         const Value proto = number->get(f.vm, QStringLiteral("prototype"));
-        const Value none;
+        const Value none{};
         const struct {
             Value target;
             const char* method;
