@@ -12,11 +12,7 @@
 namespace swf {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string script;
-    std::string expected;
-};
+using Case = testing::ScriptCase;
 
 // An empty clip `mc` at depth 5 and, on the timeline, `box` (a 200 x 100 px
 // rectangle at 0, 0) and `ring` (a 100 x 100 px square outlined by a 10 px
@@ -41,11 +37,7 @@ std::string traced(const Case& c, int shapeVersion = 3) {
                                                "b.xMin + ' ' + b.xMax + ' ' + b.yMin + ' ' + b.yMax); }" +
                                                c.script),
                                 swfw::showFrame()};
-    std::string log;
-    auto player = testing::startPlayer(tags, 8, &log);
-    if (!player) return "not loaded";
-    player->runFrame();
-    return log;
+    return testing::tracedFrames(tags, 8, 1);
 }
 
 TEST(Avm1ClipBounds, TargetSpaces) {

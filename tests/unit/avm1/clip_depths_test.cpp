@@ -12,33 +12,21 @@
 namespace swf {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string script;
-    std::string expected;
-};
+using Case = testing::ScriptCase;
 
 // Empty clips `a` at depth 10 and `b` at depth 20, `a.inner` at depth 3 and,
 // from the timeline, `box` (timeline depth 1, script depth -16383), exported
 // as "Box"; then `script` on frame 1 of a SWF 8 movie.
 std::string traced(const Case& c) {
-    swfw::Shape rect;
-    rect.rect(0, 0, 4000, 2000, rect.addFill(swfw::FillStyle::solid({0, 0, 255, 255})));
     swfw::Place box = swfw::Place::add(1, 2);
     box.name = "box";
-    const swfw::TagList tags = {swfw::defineShape(1, 1, rect),
-                                swfw::defineSprite(2, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
-                                swfw::exportAssets({{2, "Box"}}),
-                                swfw::placeObject2(box),
-                                swfw::doScript("createEmptyMovieClip('a', 10); createEmptyMovieClip('b', 20);"
-                                               "a.createEmptyMovieClip('inner', 3);" +
-                                               c.script),
-                                swfw::showFrame()};
-    std::string log;
-    auto player = testing::startPlayer(tags, 8, &log);
-    if (!player) return "not loaded";
-    player->runFrame();
-    return log;
+    swfw::TagList tags = testing::boxSymbol(1, 2, 4000, 2000);
+    tags.push_back(swfw::placeObject2(box));
+    tags.push_back(swfw::doScript("createEmptyMovieClip('a', 10); createEmptyMovieClip('b', 20);"
+                                  "a.createEmptyMovieClip('inner', 3);" +
+                                  c.script));
+    tags.push_back(swfw::showFrame());
+    return testing::tracedFrames(tags, 8, 1);
 }
 
 void runCases(const std::vector<Case>& cases) {

@@ -13,33 +13,18 @@
 namespace swf {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string script;
-    std::string expected;
-};
+using Case = testing::ScriptCase;
 
 // `box`, a clip of the exported symbol "Box", on the timeline and `script` on
 // frame 1 of a SWF 8 movie played for two frames.
 std::string traced(const Case& c) {
-    swfw::Shape rect;
-    rect.rect(0, 0, 2000, 2000, rect.addFill(swfw::FillStyle::solid({0, 0, 255, 255})));
     swfw::Place box = swfw::Place::add(1, 2);
     box.name = "box";
-    const swfw::TagList tags = {swfw::defineShape(1, 1, rect),
-                                swfw::defineSprite(2, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
-                                swfw::exportAssets({{2, "Box"}}),
-                                swfw::placeObject2(box),
-                                swfw::doScript(c.script),
-                                swfw::showFrame(),
-                                swfw::doScript("stop();"),
-                                swfw::showFrame()};
-    std::string log;
-    auto player = testing::startPlayer(tags, 8, &log);
-    if (!player) return "not loaded";
-    player->runFrame();
-    player->runFrame();
-    return log;
+    swfw::TagList tags = testing::boxSymbol(1, 2, 2000, 2000);
+    for (swfw::Tag t : {swfw::placeObject2(box), swfw::doScript(c.script), swfw::showFrame(), swfw::doScript("stop();"),
+                        swfw::showFrame()})
+        tags.push_back(std::move(t));
+    return testing::tracedFrames(tags, 8, 2);
 }
 
 void runCases(const std::vector<Case>& cases) {

@@ -32,13 +32,34 @@ inline std::unique_ptr<Player> startPlayer(const swfw::TagList& tags, std::uint8
     return player;
 }
 
-// Plays `tags` as a SWF 6 movie for `frames` frames.
-inline std::string playedTrace(const swfw::TagList& tags, int frames) {
+// One row of a script table: what it shows, the script, the trace it gives.
+struct ScriptCase {
+    const char* what;
+    std::string script;
+    std::string expected;
+};
+
+// Plays `tags` as a movie of `version` for `frames` frames.
+inline std::string tracedFrames(const swfw::TagList& tags, std::uint8_t version, int frames) {
     std::string log;
-    auto player = startPlayer(tags, 6, &log);
+    auto player = startPlayer(tags, version, &log);
     if (!player) return "not loaded";
     for (int i = 0; i < frames; ++i) player->runFrame();
     return log;
 }
+
+// A sprite `spriteId` holding a blue `width` x `height` twip rectangle (shape
+// `shapeId`), exported as "Box".
+inline swfw::TagList boxSymbol(std::uint16_t shapeId, std::uint16_t spriteId, std::int32_t width,
+                               std::int32_t height) {
+    swfw::Shape rect;
+    rect.rect(0, 0, width, height, rect.addFill(swfw::FillStyle::solid({0, 0, 255, 255})));
+    return {swfw::defineShape(1, shapeId, rect),
+            swfw::defineSprite(spriteId, {swfw::placeObject2(swfw::Place::add(1, shapeId)), swfw::showFrame()}),
+            swfw::exportAssets({{spriteId, "Box"}})};
+}
+
+// Plays `tags` as a SWF 6 movie for `frames` frames.
+inline std::string playedTrace(const swfw::TagList& tags, int frames) { return tracedFrames(tags, 6, frames); }
 
 }  // namespace swf::testing
