@@ -7,41 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "played_trace.h"
+#include "box_clip_fixture.h"
 
 namespace swf {
 namespace {
 
-struct Case {
-    const char* what;
-    std::uint8_t version;
-    std::string script;
-    std::string expected;
-};
+using Case = testing::VersionedCase;
 
-// Runs `script` on the first frame of a movie with an empty clip `mc` and a
-// clip `box` holding a 200 x 100 px rectangle at (0, 0), exported as "Box".
-std::string traced(const Case& c) {
-    swfw::Shape rect;
-    rect.rect(0, 0, 4000, 2000, rect.addFill(swfw::FillStyle::solid({0, 0, 255, 255})));
-    swfw::Place box = swfw::Place::add(2, 2);
-    box.name = "box";
-    const swfw::TagList tags = {swfw::defineShape(1, 1, rect),
-                                swfw::defineSprite(2, {swfw::placeObject2(swfw::Place::add(1, 1)), swfw::showFrame()}),
-                                swfw::exportAssets({{2, "Box"}}),
-                                swfw::placeObject2(box),
-                                swfw::doScript("createEmptyMovieClip('mc', 5);" + c.script),
-                                swfw::showFrame()};
-    std::string log;
-    auto player = testing::startPlayer(tags, c.version, &log);
-    if (!player) return "not loaded";
-    player->runFrame();
-    return log;
-}
-
-void runCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(traced(c), c.expected) << c.what << " (SWF " << int(c.version) << ")";
-}
+void runCases(const std::vector<Case>& cases) { testing::runVersionedCases(cases); }
 
 TEST(Avm1DisplayProps, QualityIsOneSettingBehindBothNames) {
     runCases({
