@@ -15,19 +15,6 @@ namespace {
 
 using namespace sound_script;
 
-// `seconds` of a loud tone as 16-bit mono PCM at 22 kHz.
-swfw::Tag toneSound(std::uint16_t id, double seconds) {
-    const auto samples = static_cast<std::uint32_t>(22050 * seconds);
-    swfw::Bytes pcm;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(26000.0 * std::sin(2 * M_PI * 330.0 * i / 22050.0)));
-        pcm.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        pcm.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    return swfw::defineSound(id, {swfw::SoundCoding::PcmLittleEndian, swfw::SoundRate::Hz22050, true, false}, samples,
-                             pcm);
-}
-
 // A movie to load: its own "tone" (id 7, as in the main movie, but a whole
 // second), and a sound 9 the main movie lacks, started by its first frame
 // when `start` is set.

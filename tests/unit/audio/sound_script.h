@@ -115,16 +115,23 @@ private:
     }
 };
 
-// Half a second of a loud 440 Hz tone, 16-bit mono PCM at 22 kHz, exported as
-// "tone"; an empty clip "mc" on the stage.
-inline std::vector<uint8_t> movie(const Script& script) {
-    const std::uint32_t samples = 11025;
+// `seconds` of a loud `hz` tone (peak 26000) as 16-bit mono PCM at 22 kHz,
+// defined as sound `id`.
+inline swfw::Tag toneSound(std::uint16_t id, double seconds, double hz = 330.0) {
+    const auto samples = static_cast<std::uint32_t>(22050 * seconds);
     swfw::Bytes pcm;
     for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(26000.0 * std::sin(2 * M_PI * 440.0 * i / 22050.0)));
+        const auto v = static_cast<std::int16_t>(std::lround(26000.0 * std::sin(2 * M_PI * hz * i / 22050.0)));
         pcm.push_back(static_cast<std::uint8_t>(v & 0xFF));
         pcm.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
     }
+    return swfw::defineSound(id, {swfw::SoundCoding::PcmLittleEndian, swfw::SoundRate::Hz22050, true, false}, samples,
+                             pcm);
+}
+
+// Half a second of a loud 440 Hz tone exported as "tone"; an empty clip "mc"
+// on the stage.
+inline std::vector<uint8_t> movie(const Script& script) {
     swfw::Bytes exportBody = {1, 0, 7, 0};
     for (char ch : std::string("tone")) exportBody.push_back(static_cast<std::uint8_t>(ch));
     exportBody.push_back(0);
@@ -136,9 +143,7 @@ inline std::vector<uint8_t> movie(const Script& script) {
     h.version = 8;
     h.frameRate = 10;
     swfw::Movie m(h);
-    m.add({swfw::defineSound(7, {swfw::SoundCoding::PcmLittleEndian, swfw::SoundRate::Hz22050, true, false},
-                             samples, pcm),
-           swfw::raw(56, exportBody), swfw::defineSprite(2, {swfw::showFrame()}), swfw::placeObject2(place),
+    m.add({toneSound(7, 0.5, 440.0), swfw::raw(56, exportBody), swfw::defineSprite(2, {swfw::showFrame()}), swfw::placeObject2(place),
            swfw::doAction(Script(script).a.stop()), swfw::showFrame(), swfw::showFrame()});
     return m.serialize();
 }

@@ -19,19 +19,6 @@ using namespace sound_script;
 // The peak of the tone at full volume (26000 / 32768).
 constexpr double kFull = 26000.0 / 32768.0;
 
-// `seconds` of a loud 330 Hz tone as 16-bit mono PCM at 22 kHz.
-swfw::Tag toneSound(std::uint16_t id, double seconds) {
-    const auto samples = static_cast<std::uint32_t>(22050 * seconds);
-    swfw::Bytes pcm;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(26000.0 * std::sin(2 * M_PI * 330.0 * i / 22050.0)));
-        pcm.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        pcm.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    return swfw::defineSound(id, {swfw::SoundCoding::PcmLittleEndian, swfw::SoundRate::Hz22050, true, false}, samples,
-                             pcm);
-}
-
 // The main movie's clips for every case: mc holding inner, and other beside
 // mc; then the case's script.
 Script treeScript(const std::string& source) {

@@ -15,21 +15,8 @@
 namespace swf {
 namespace {
 
-std::vector<std::uint8_t> movieBytes(std::uint8_t version, const swfw::TagList& tags) {
-    swfw::MovieHeader h;
-    h.version = version;
-    h.frameRate = 10;
-    swfw::Movie m(h);
-    m.add(tags);
-    return m.serialize();
-}
-
-bool writeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
-           static_cast<qint64>(bytes.size());
-}
+using testing::movieBytes;
+using testing::writeFile;
 
 TEST(Avm1LoadedMovieSets, ALoadedMovieUsesTheBuiltinsOfItsOwnVersion) {
     const struct {

@@ -2,8 +2,11 @@
 // Test support: a movie written with swfwriter, played by the real player with
 // the engine's hosts (no audio device), and what its scripts traced.
 
+#include <QFile>
+#include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "swf/player/engine_hosts.h"
 #include "swf/player/player.h"
@@ -12,22 +15,35 @@
 
 namespace swf::testing {
 
-// A player with the engine's hosts on `tags` (10 frames a second); every trace
-// line is appended to `*log`. Null when the movie does not load.
-inline std::unique_ptr<Player> startPlayer(const swfw::TagList& tags, std::uint8_t version,
-                                           std::string* log) {
+// The bytes of a movie of `version` (10 frames a second) made of `tags`.
+inline std::vector<std::uint8_t> movieBytes(std::uint8_t version, const swfw::TagList& tags) {
     swfw::MovieHeader h;
     h.version = version;
     h.frameRate = 10;
     swfw::Movie m(h);
     m.add(tags);
+    return m.serialize();
+}
+
+// Writes `bytes` to `path` (a movie a test loads from beside the main one).
+inline bool writeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+// A player with the engine's hosts on `tags` (10 frames a second); every trace
+// line is appended to `*log`. Null when the movie does not load.
+inline std::unique_ptr<Player> startPlayer(const swfw::TagList& tags, std::uint8_t version,
+                                           std::string* log) {
     auto player = std::make_unique<Player>();
     HostOptions options;
     options.headless = true;
     options.withAudio = false;
     options.scriptTimeoutSeconds = 15;
     installEngineHosts(*player, options);
-    if (!player->loadBytes(m.serialize())) return nullptr;
+    if (!player->loadBytes(movieBytes(version, tags))) return nullptr;
     player->stage()->setTraceHandler([log](const std::string& line) { *log += line + "\n"; });
     return player;
 }
